@@ -1,0 +1,38 @@
+#include "app/ChkSpeed.h"
+
+#include "app/Twips.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+ChkSpeed::ChkSpeed(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Initializing"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFixedSize(twips(1500), twips(465));
+    move(twips(4485), twips(315));
+
+    Text1 = new QLabel(this);
+    Text1->setAlignment(Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(Text1);
+}
+
+QString ChkSpeed::text() const
+{
+    return Text1->text();
+}
+
+void ChkSpeed::setText(const QString &text)
+{
+    Text1->setText(text);
+}
+
+} // namespace quorvane

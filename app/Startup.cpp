@@ -1,0 +1,36 @@
+#include "app/Startup.h"
+
+namespace quorvane {
+
+Startup::Startup(const Services &services) : m_services(services) {}
+
+Startup::~Startup() = default;
+
+MeterRec &Startup::meterRec()
+{
+    if (!m_meterRec)
+        m_meterRec = std::make_unique<MeterRec>(m_globals, m_services);
+    return *m_meterRec;
+}
+
+void Startup::Main()
+{
+    m_chkSpeed.setText(QString());
+    m_chkSpeed.show();
+    m_globals.GraphScaleSet = 0;
+    m_globals.TickPeriodMs = 1000;
+    m_globals.SampleTickCount = 0;
+    m_globals.PortOpened = 0;
+    meterRec().SetPolling(0);
+    meterRec().openSavedPort();
+    ShowInitializing();
+    meterRec().show();
+}
+
+void Startup::ShowInitializing()
+{
+    m_chkSpeed.show();
+    m_chkSpeed.hide();
+}
+
+} // namespace quorvane

@@ -1,0 +1,33 @@
+#pragma once
+// The modal boxes the program asks and tells the user with. Windows take a
+// Dialogs so that tests can answer from a script and read what was asked.
+
+#include <QString>
+
+class QWidget;
+
+namespace quorvane {
+
+class Dialogs {
+public:
+    enum class Buttons { Ok, YesNo };
+    enum class Icon { None, Information, Question, Exclamation, Critical };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~Dialogs() = default;
+
+    // The typed answer; an empty text for Cancel as for an empty answer.
+    virtual QString inputBox(QWidget *parent, const QString &prompt, const QString &title,
+                             const QString &defaultText) = 0;
+
+    // `detail` is shown below the text when given (the system's reason for a failure).
+    virtual Answer messageBox(QWidget *parent, const QString &text, Buttons buttons = Buttons::Ok,
+                              Icon icon = Icon::None, const QString &detail = QString()) = 0;
+
+    // A file to open; empty on Cancel.
+    virtual QString openFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+    // A file to write; empty on Cancel.
+    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+};
+
+} // namespace quorvane

@@ -1,0 +1,22 @@
+// The Quorvane window program.
+
+#include "app/Startup.h"
+#include "common/Clock.h"
+#include "meter/QtSerialComm.h"
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+
+    quorvane::SystemClock clock;
+    quorvane::QtSerialComm comm;
+    quorvane::QtDialogs dialogs;
+    quorvane::Startup startup({comm, clock, dialogs, QDir::currentPath()});
+    startup.Main();
+    return application.exec();
+}
