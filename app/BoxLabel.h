@@ -1,5 +1,7 @@
 #pragma once
 // One box of the main window: shows a live text and reports double-clicks.
+// A text wider than the box is drawn in a smaller size of the box's font, since
+// the classic narrow fonts the layout was made for are rarely installed.
 
 #include <QLabel>
 
@@ -8,17 +10,24 @@ namespace quorvane {
 class BoxLabel : public QLabel {
     Q_OBJECT
 public:
-    BoxLabel(int index, QWidget *parent) : QLabel(parent), m_index(index) {}
+    BoxLabel(int index, const QFont &designFont, QWidget *parent);
     int index() const { return m_index; }
+
+    // Shows the text, shrinking the font when it would not fit.
+    void showText(const QString &text);
 
 signals:
     void doubleClicked(int index);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *) override { emit doubleClicked(m_index); }
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitFont();
+
     int m_index;
+    QFont m_designFont;
 };
 
 } // namespace quorvane

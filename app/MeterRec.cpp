@@ -70,6 +70,7 @@ QString portItemText(int number)
 
 MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
     : QMainWindow(parent), m_globals(globals), m_services(services),
+      m_readout(globals, m_boxes, services.clock, m_displays),
       m_reception(services.comm, globals.reading, m_boxes), m_exit([] { QCoreApplication::exit(0); })
 {
     setWindowTitle(QStringLiteral("Quorvane"));
@@ -84,6 +85,8 @@ MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
     Timer2.setInterval(220);
     Timer1.setInterval(2000);
     connect(&Timer2, &QTimer::timeout, this, &MeterRec::Timer2_Timer);
+    connect(&Timer1, &QTimer::timeout, this, &MeterRec::Timer1_Timer);
+    connect(&m_readout, &Readout::sampleStamped, this, [this] { RecMeter->setEnabled(true); });
 
     // Form_Load: top-left corner of the screen.
     move(0, 0);
@@ -99,17 +102,14 @@ void MeterRec::buildBoxes()
     const QString valueStyle =
         QStringLiteral("background: rgb(128, 0, 0); color: white; border: 1px solid black;");
     for (const BoxPlace &place : boxPlaces) {
-        auto *label = new BoxLabel(place.index, client);
+        const bool heading = isHeading(place.index);
+        auto *label = new BoxLabel(place.index, heading ? windowFont() : valueFont(), client);
         label->setGeometry(place.rect);
         label->setAlignment(Qt::AlignCenter);
-        if (isHeading(place.index)) {
-            label->setStyleSheet(headingStyle);
-        } else {
-            label->setStyleSheet(valueStyle);
-            label->setFont(valueFont());
-        }
-        label->setText(m_boxes.text(place.index));
-        connect(&m_boxes.label(place.index), &LiveText::changed, label, &QLabel::setText);
+        label->setStyleSheet(heading ? headingStyle : valueStyle);
+        label->showText(m_boxes.text(place.index));
+        connect(&m_boxes.label(place.index), &LiveText::changed, label, &BoxLabel::showText);
+        connect(label, &BoxLabel::doubleClicked, this, &MeterRec::Label1_DblClick);
         Label1[std::size_t(place.index)] = label;
     }
     Label1[ReadoutBoxes::Time]->hide();
@@ -123,6 +123,7 @@ void MeterRec::buildBoxes()
 
     Command1 = new QPushButton(QStringLiteral("<- RESET ->"), client);
     Command1->setGeometry(twipsRect(1650, 1725, 1068, 492));
+    connect(Command1, &QPushButton::clicked, &m_readout, &Readout::Command1_Click);
 
     Warning = new QLabel(client);
     Warning->setGeometry(twipsRect(3000, 2640, 1095, 390));
@@ -174,10 +175,15 @@ void MeterRec::buildMenus()
     option->addSeparator();
     SetUp = option->addAction(QStringLiteral("&Upper Limit"));
     SetLow = option->addAction(QStringLiteral("&Lower Limit"));
+    connect(SampleRate, &QAction::triggered, this, &MeterRec::SampleRate_Click);
+    connect(SetUp, &QAction::triggered, this, &MeterRec::SetUp_Click);
+    connect(SetLow, &QAction::triggered, this, &MeterRec::SetLow_Click);
     option->addSeparator();
     GraphMode = option->addMenu(QStringLiteral("&Graphic Mode -- DOT"));
     GraphModeBar = GraphMode->addAction(QStringLiteral("&BAR"));
     GraphModeDot = GraphMode->addAction(QStringLiteral("&DOT"));
+    connect(GraphModeBar, &QAction::triggered, this, &MeterRec::GraphModeBar_Click);
+    connect(GraphModeDot, &QAction::triggered, this, &MeterRec::GraphModeDot_Click);
     comm_port = option->addMenu(QStringLiteral("COM"));
     comm_port->setToolTipsVisible(true);
     for (int i = 0; i < int(port_number.size()); ++i) {
@@ -269,6 +275,66 @@ void MeterRec::port_number_Click(int index)
     m_globals.PortOpened = 1;
 }
 
+void MeterRec::Timer1_Timer()
+{
+    Timer1.setInterval(m_readout.Timer1_Timer());
+}
+
+void MeterRec::SampleRate_Click()
+{
+    const QString answer = m_services.dialogs.inputBox(
+        this, QStringLiteral("Enter the SAMPLING TIME in seconds\r\n\r\n( 1 < t < 32767)."),
+        QStringLiteral("Input Sampling Time"), m_readout.sampleTimeDefault());
+    m_readout.applySampleTime(answer);
+}
+
+void MeterRec::SetUp_Click()
+{
+    m_readout.setUpperLimit(m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Upper limit"),
+                                                        m_boxes.text(ReadoutBoxes::UpperLimit)));
+}
+
+void MeterRec::SetLow_Click()
+{
+    m_readout.setLowerLimit(m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Lower limit"),
+                                                        m_boxes.text(ReadoutBoxes::LowerLimit)));
+}
+
+void MeterRec::Label1_DblClick(int index)
+{
+    switch (index) {
+    case 0:
+    case 1:
+        SampleRate_Click();
+        break;
+    case 14:
+    case 15:
+        SetUp_Click();
+        break;
+    case 16:
+    case 17:
+        SetLow_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void MeterRec::GraphModeBar_Click()
+{
+    GraphMode->setTitle(QStringLiteral("Graphic Mode -- BAR"));
+}
+
+void MeterRec::GraphModeDot_Click()
+{
+    GraphMode->setTitle(QStringLiteral("Graphic Mode -- DOT"));
+}
+
+bool MeterRec::graphModeIsBar() const
+{
+    return GraphMode->title().endsWith(QStringLiteral("BAR"));
+}
+
 void MeterRec::Timer2_Timer()
 {
     m_reception.tick();
@@ -285,6 +351,14 @@ void MeterRec::closeEvent(QCloseEvent *event)
 {
     event->accept();
     Form_Unload();
+}
+
+void MeterRec::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Form_Resize: minimising hides the display windows; restoring leaves them hidden.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        m_displays.hideAll();
 }
 
 void MeterRec::Form_Unload()

@@ -4,9 +4,11 @@
 // 220 ms, Timer1 takes the samples). Handlers keep the names users and
 // documentation know them by.
 
+#include "app/DisplayWindows.h"
 #include "app/Services.h"
 #include "meter/FrameReception.h"
 #include "readout/Globals.h"
+#include "readout/Readout.h"
 #include "readout/ReadoutBoxes.h"
 
 #include <QMainWindow>
@@ -30,6 +32,8 @@ public:
     MeterRec(Globals &globals, const Services &services, QWidget *parent = nullptr);
 
     ReadoutBoxes &boxes() { return m_boxes; }
+    Readout &readout() { return m_readout; }
+    DisplayWindows &displays() { return m_displays; }
     SerialComm &Comm1() { return m_services.comm; }
 
     // 1 starts both timers, anything else stops them.
@@ -40,9 +44,18 @@ public:
     // Opens the port saved in "commport.dat" and starts polling (start-up).
     void openSavedPort();
 
+    void Timer1_Timer();
     void Timer2_Timer();
     void port_number_Click(int index);
     void quit_Click();
+    void SampleRate_Click();
+    void SetUp_Click();
+    void SetLow_Click();
+    void Label1_DblClick(int index);
+    void GraphModeBar_Click();
+    void GraphModeDot_Click();
+    // The graphic display draws bars rather than dots.
+    bool graphModeIsBar() const;
 
     // What ends the program; the real program quits the event loop.
     void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
@@ -80,6 +93,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildBoxes();
@@ -90,6 +104,8 @@ private:
     Globals &m_globals;
     Services m_services;
     ReadoutBoxes m_boxes;
+    DisplayWindows m_displays;
+    Readout m_readout;
     FrameReception m_reception;
     std::function<void()> m_exit;
 };

@@ -1,0 +1,124 @@
+#include "readout/Readout.h"
+
+#include "common/NumberText.h"
+#include "common/PatternFormat.h"
+#include "readout/SampleRules.h"
+
+namespace quorvane {
+
+using B = ReadoutBoxes;
+
+Readout::Readout(Globals &globals, ReadoutBoxes &boxes, const Clock &clock, DisplayFeed &displays,
+                 QObject *parent)
+    : QObject(parent), m_globals(globals), m_boxes(boxes), m_clock(clock), m_displays(&displays)
+{
+    connect(&m_boxes, &ReadoutBoxes::boxChanged, this, [this](int index) { Label1_Change(index); });
+    connect(&m_boxes, &ReadoutBoxes::temperatureFed, this,
+            [this](const QString &text) { m_displays->temperatureDecoded(text); });
+}
+
+void Readout::Label1_Change(int index)
+{
+    switch (index) {
+    case B::SampleTime:
+        m_displays->sampleTimeChanged();
+        break;
+    case B::Time:
+        emit sampleStamped();
+        break;
+    case B::Unit:
+        m_boxes.setText(B::Minimum, QString());
+        m_boxes.setText(B::Maximum, QString());
+        m_displays->unitChanged(m_boxes.text(B::Unit));
+        break;
+    case B::Value: {
+        const QString value = m_boxes.text(B::Value);
+        const MinMax next = nextMinMax({m_boxes.text(B::Minimum), m_boxes.text(B::Maximum)}, value);
+        m_boxes.setText(B::Minimum, next.minimum);
+        m_boxes.setText(B::Maximum, next.maximum);
+        m_displays->valueChanged(value);
+        break;
+    }
+    case B::Range:
+        m_displays->rangeChanged(m_boxes.text(B::Range));
+        break;
+    default:
+        break;
+    }
+}
+
+void Readout::Command1_Click()
+{
+    m_boxes.setText(B::Minimum, QString());
+    m_boxes.setText(B::Maximum, QString());
+}
+
+int Readout::Timer1_Timer()
+{
+    m_tickTime = m_clock.secondsSinceMidnight();
+    ++m_globals.SampleTickCount;
+    if (!(numericValue(m_boxes.text(B::SampleTime)) > m_globals.SampleTickCount)) {
+        m_globals.SampleTickCount = 0;
+        takeSample();
+    }
+    return nextTickInterval(m_globals.TickPeriodMs, m_clock.secondsSinceMidnight());
+}
+
+void Readout::takeSample()
+{
+    m_boxes.setWarningVisible(false);
+    m_displays->sampleStarted();
+
+    const LimitState limits = checkLimits(m_boxes.text(B::Value), m_boxes.text(B::UpperLimit),
+                                          m_boxes.text(B::LowerLimit));
+    if (limits.over) {
+        m_boxes.setWarningCaption(QStringLiteral("OVER"));
+        m_boxes.setWarningVisible(true);
+        m_displays->limitCrossed(DisplayFeed::Limit::Over);
+    }
+    // With both crossed (a lower limit above the upper) "UNDER" is the caption that stays.
+    if (limits.under) {
+        m_boxes.setWarningCaption(QStringLiteral("UNDER"));
+        m_boxes.setWarningVisible(true);
+        m_displays->limitCrossed(DisplayFeed::Limit::Under);
+    }
+
+    m_boxes.setText(B::Time, timeLabel(m_tickTime));
+    m_displays->sampleLine(listLine());
+    m_displays->sampleTime(m_boxes.text(B::Time));
+}
+
+QString Readout::listLine() const
+{
+    return m_boxes.text(B::Time) + QStringLiteral("     ") + m_boxes.text(B::Unit) + QStringLiteral("  ") +
+           m_boxes.text(B::Range) + QStringLiteral(":  ") + m_boxes.text(B::Value) +
+           QStringLiteral("    ") + m_boxes.text(B::TemperatureArea) + QStringLiteral("    ");
+}
+
+bool Readout::applySampleTime(const QString &answer)
+{
+    const std::optional<int> seconds = sampleSecondsFromAnswer(answer);
+    if (!seconds)
+        return false;
+    m_globals.TickPeriodMs = 1000;
+    m_globals.SampleTickCount = *seconds - 1; // the next tick takes a sample
+    m_boxes.setText(B::SampleTime, sampleTimeText(*seconds));
+    return true;
+}
+
+QString Readout::sampleTimeDefault() const
+{
+    return formatPattern(numericValue(m_boxes.text(B::SampleTime)), QStringLiteral("#0.0"));
+}
+
+void Readout::setUpperLimit(const QString &answer)
+{
+    m_boxes.setText(B::UpperLimit, answer);
+}
+
+void Readout::setLowerLimit(const QString &answer)
+{
+    m_boxes.setText(B::LowerLimit, answer);
+}
+
+} // namespace quorvane

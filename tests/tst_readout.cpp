@@ -1,0 +1,434 @@
+// The live readout: minimum and maximum, the limit alarm, the sample tick and
+// the settings commands of the main window.
+
+#include "app/BoxLabel.h"
+#include "app/MeterRec.h"
+#include "readout/Readout.h"
+#include "readout/SampleRules.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/MemorySerialComm.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quorvane;
+using B = ReadoutBoxes;
+
+namespace {
+
+// Records every feed the readout sends to the display windows.
+class FeedLog : public DisplayFeed {
+public:
+    void sampleTimeChanged() override { calls << QStringLiteral("sampleTime"); }
+    void unitChanged(const QString &unit) override { calls << QStringLiteral("unit ") + unit; }
+    void valueChanged(const QString &value) override { calls << QStringLiteral("value ") + value; }
+    void rangeChanged(const QString &range) override { calls << QStringLiteral("range ") + range; }
+    void temperatureDecoded(const QString &text) override { calls << QStringLiteral("temperature ") + text; }
+    void sampleStarted() override { calls << QStringLiteral("sampleStarted"); }
+    void limitCrossed(Limit limit) override
+    {
+        calls << (limit == Limit::Over ? QStringLiteral("over") : QStringLiteral("under"));
+    }
+    void sampleLine(const QString &line) override { calls << QStringLiteral("line ") + line; }
+    void sampleTime(const QString &time) override { calls << QStringLiteral("graph ") + time; }
+    void hideAll() override { calls << QStringLiteral("hideAll"); }
+
+    QStringList calls;
+};
+
+struct ReadoutFixture {
+    Globals globals;
+    ReadoutBoxes boxes;
+    FakeClock clock;
+    FeedLog feed;
+    Readout readout{globals, boxes, clock, feed};
+};
+
+} // namespace
+
+class TestReadout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void minMax_data()
+    {
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("newMinimum");
+        QTest::addColumn<QString>("newMaximum");
+        QTest::newRow("first value starts both") << "" << "" << "12.5" << "12.5" << "12.5";
+        QTest::newRow("one empty box starts both") << "10.0" << "" << "12.5" << "12.5" << "12.5";
+        QTest::newRow("higher moves maximum") << "12.5" << "12.5" << "13.0" << "12.5" << "13.0";
+        QTest::newRow("lower moves minimum") << "12.5" << "13.0" << "11.9" << "11.9" << "13.0";
+        QTest::newRow("inside changes nothing") << "11.9" << "13.0" << "12.0" << "11.9" << "13.0";
+        QTest::newRow("equal to maximum changes nothing") << "11.9" << "13.0" << "13.00" << "11.9" << "13.0";
+        QTest::newRow("decimals kept as text") << "" << "" << "01.23" << "01.23" << "01.23";
+        QTest::newRow("compared as numbers") << "9.5" << "9.5" << "10.0" << "9.5" << "10.0";
+        QTest::newRow("OL sticks in maximum") << "1.0" << "2.0" << "OL" << "1.0" << "OL";
+        QTest::newRow("nothing beats OL") << "1.0" << "OL" << "44.99" << "1.0" << "OL";
+        QTest::newRow("-OL goes to minimum") << "1.0" << "2.0" << "-OL" << "-OL" << "2.0";
+        QTest::newRow("nothing is below -OL") << "-OL" << "2.0" << "-5.0" << "-OL" << "2.0";
+        QTest::newRow("OL on empty boxes") << "" << "" << "OL" << "" << "OL";
+        QTest::newRow("NO COM ignored") << "1.0" << "2.0" << "NO COM" << "1.0" << "2.0";
+        QTest::newRow("NO COM ignored when empty") << "" << "" << "NO COM" << "" << "";
+    }
+
+    void minMax()
+    {
+        QFETCH(QString, minimum);
+        QFETCH(QString, maximum);
+        QFETCH(QString, value);
+        const MinMax next = nextMinMax({minimum, maximum}, value);
+        QTEST(next.minimum, "newMinimum");
+        QTEST(next.maximum, "newMaximum");
+    }
+
+    void valueChangeUpdatesBoxesAndFeedsDisplays()
+    {
+        ReadoutFixture f;
+        f.boxes.setValueBox(QStringLiteral("12.5"));
+        f.boxes.setValueBox(QStringLiteral("13.0"));
+        f.boxes.setValueBox(QStringLiteral("11.9"));
+        QCOMPARE(f.boxes.text(B::Minimum), QStringLiteral("11.9"));
+        QCOMPARE(f.boxes.text(B::Maximum), QStringLiteral("13.0"));
+        QCOMPARE(f.feed.calls, QStringList({"value 12.5", "value 13.0", "value 11.9"}));
+
+        f.feed.calls.clear();
+        f.boxes.setValueBox(QStringLiteral("NO COM"));
+        QCOMPARE(f.feed.calls, QStringList({"value NO COM"})); // fed even though min/max ignore it
+    }
+
+    void resetAndUnitChangeClearMinMax()
+    {
+        ReadoutFixture f;
+        f.boxes.setUnitBox(QStringLiteral("m/s"));
+        f.boxes.setValueBox(QStringLiteral("5.00"));
+        f.readout.Command1_Click();
+        QCOMPARE(f.boxes.text(B::Minimum), QString());
+        QCOMPARE(f.boxes.text(B::Maximum), QString());
+        f.boxes.setValueBox(QStringLiteral("6.00")); // restarts both
+        QCOMPARE(f.boxes.text(B::Minimum), QStringLiteral("6.00"));
+
+        f.feed.calls.clear();
+        f.boxes.setUnitBox(QStringLiteral("HOLD"));
+        QCOMPARE(f.boxes.text(B::Minimum), QString());
+        QCOMPARE(f.boxes.text(B::Maximum), QString());
+        QCOMPARE(f.feed.calls, QStringList({"unit HOLD"}));
+        f.boxes.setUnitBox(QStringLiteral("HOLD")); // no real change: nothing happens
+        QCOMPARE(f.feed.calls.size(), 1);
+    }
+
+    void otherBoxesFeed()
+    {
+        ReadoutFixture f;
+        f.boxes.setRangeBox(QStringLiteral("45.00"));
+        f.boxes.setTemperatureBox(QStringLiteral("25.3 C")); // a box change alone feeds nothing
+        f.boxes.temperatureDecoded();
+        f.boxes.temperatureDecoded(); // every decode feeds, changed or not
+        f.readout.applySampleTime(QStringLiteral("3"));
+        QCOMPARE(f.feed.calls, QStringList({"range 45.00", "temperature 25.3 C", "temperature 25.3 C",
+                                            "sampleTime"}));
+    }
+
+    void limits_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<bool>("over");
+        QTest::addColumn<bool>("under");
+        QTest::newRow("above upper") << "12.0" << "10" << "" << true << false;
+        QTest::newRow("equal to upper") << "10.0" << "10" << "" << false << false;
+        QTest::newRow("below lower") << "4.99" << "" << "5" << false << true;
+        QTest::newRow("equal to lower") << "5.00" << "" << "5" << false << false;
+        QTest::newRow("no limits") << "99" << "" << "" << false << false;
+        QTest::newRow("OL above any upper") << "OL" << "99999" << "" << true << false;
+        QTest::newRow("OL never under") << "OL" << "" << "99999" << false << false;
+        QTest::newRow("-OL below any lower") << "-OL" << "" << "-99999" << false << true;
+        QTest::newRow("-OL never over") << "-OL" << "-99999" << "" << false << false;
+        QTest::newRow("letters read as 0") << "0.01" << "abc" << "" << true << false;
+        QTest::newRow("letters after a number") << "12.5" << "12abc" << "" << true << false;
+        QTest::newRow("NO COM reads 0") << "NO COM" << "" << "1" << false << true;
+        QTest::newRow("both crossed") << "5" << "4" << "6" << true << true;
+    }
+
+    void limits()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, upper);
+        QFETCH(QString, lower);
+        const LimitState state = checkLimits(value, upper, lower);
+        QTEST(state.over, "over");
+        QTEST(state.under, "under");
+    }
+
+    void sampleRaisesAndClearsAlarm()
+    {
+        ReadoutFixture f;
+        f.boxes.setValueBox(QStringLiteral("12.0"));
+        f.readout.setUpperLimit(QStringLiteral("10"));
+        f.clock.seconds = 3600;
+        f.readout.Timer1_Timer();
+        QCOMPARE(f.boxes.warning().text(), QStringLiteral("OVER"));
+        QVERIFY(f.boxes.warningVisible());
+        QVERIFY(f.feed.calls.contains("over"));
+
+        f.boxes.setValueBox(QStringLiteral("10.0"));
+        f.readout.Timer1_Timer();
+        QVERIFY(!f.boxes.warningVisible()); // no memory: hidden again at the next sample
+
+        f.readout.setLowerLimit(QStringLiteral("20"));
+        f.readout.setUpperLimit(QStringLiteral("5"));
+        f.readout.Timer1_Timer();
+        QCOMPARE(f.boxes.warning().text(), QStringLiteral("UNDER")); // UNDER wins
+        QVERIFY(f.boxes.warningVisible());
+
+        f.readout.setUpperLimit(QString());
+        f.readout.setLowerLimit(QString()); // Cancel switches the limits off
+        f.readout.Timer1_Timer();
+        QVERIFY(!f.boxes.warningVisible());
+    }
+
+    void timeLabel_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("morning") << 9 * 3600.0 + 5 * 60 + 7.0 << "09:05:07.0";
+        QTest::newRow("tenths cut, not rounded") << 59.96 << "00:00:59.9";
+        QTest::newRow("start of a minute") << 60.0 << "00:01:00.0";
+        QTest::newRow("end of an hour") << 3599.95 << "00:59:59.9";
+        QTest::newRow("midnight") << 0.0 << "00:00:00.0";
+        QTest::newRow("just before midnight") << 86399.9 << "23:59:59.9";
+        QTest::newRow("afternoon fraction") << 13 * 3600.0 + 59 * 60 + 0.45 << "13:59:00.4";
+    }
+
+    void timeLabel()
+    {
+        QFETCH(double, seconds);
+        QTEST(quorvane::timeLabel(seconds), "label");
+    }
+
+    void tickInterval_data()
+    {
+        QTest::addColumn<double>("now");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("just after a second") << 100.010 << 990;
+        QTest::newRow("middle of a second") << 100.5 << 500;
+        QTest::newRow("too close: next second") << 100.95 << 1050;
+        QTest::newRow("exactly 100 ms left") << 100.9 << 100;
+        QTest::newRow("on the second") << 100.0 << 1000;
+    }
+
+    void tickInterval()
+    {
+        QFETCH(double, now);
+        QTEST(nextTickInterval(1000, now), "interval");
+    }
+
+    void sampleTimeAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("whole") << "5" << "5.0 SEC";
+        QTest::newRow("below one") << "0.5" << "1.0 SEC";
+        QTest::newRow("above maximum") << "40000" << "32767.0 SEC";
+        QTest::newRow("comma decimal") << "2,7" << "2.0 SEC";
+        QTest::newRow("cut, not rounded") << "9.9" << "9.0 SEC";
+        QTest::newRow("not a number") << "abc" << "1.0 SEC";
+        QTest::newRow("negative") << "-5" << "1.0 SEC";
+        QTest::newRow("blank") << " " << "1.0 SEC";
+        QTest::newRow("empty changes nothing") << "" << "7.0 SEC";
+    }
+
+    void sampleTimeAnswers()
+    {
+        ReadoutFixture f;
+        f.readout.applySampleTime(QStringLiteral("7"));
+        QFETCH(QString, answer);
+        f.readout.applySampleTime(answer);
+        QTEST(f.boxes.text(B::SampleTime), "box");
+    }
+
+    void aWholeMinuteOfTicks()
+    {
+        // Sample time 3 s, a tick just after every whole second: a sample on every
+        // third tick, the time label advancing by 3 seconds.
+        ReadoutFixture f;
+        f.readout.applySampleTime(QStringLiteral("3"));
+        QCOMPARE(f.globals.SampleTickCount, 2);
+        f.clock.seconds = 12 * 3600 + 0.012;
+        QStringList stamps;
+        QObject::connect(&f.boxes, &ReadoutBoxes::boxChanged, [&](int index, const QString &text) {
+            if (index == B::Time)
+                stamps << text;
+        });
+        for (int tick = 0; tick < 60; ++tick) {
+            const int interval = f.readout.Timer1_Timer();
+            QVERIFY(interval >= 100 && interval <= 1100);
+            f.clock.advance(interval / 1000.0);
+        }
+        QCOMPARE(stamps.size(), 20);
+        QCOMPARE(stamps.first(), QStringLiteral("12:00:00.0"));
+        QCOMPARE(stamps[1], QStringLiteral("12:00:03.0"));
+        QCOMPARE(stamps.last(), QStringLiteral("12:00:57.0"));
+    }
+
+    void sampleFeedsListAndGraph()
+    {
+        ReadoutFixture f;
+        f.boxes.setUnitBox(QStringLiteral("m/s"));
+        f.boxes.setRangeBox(QStringLiteral("45.00"));
+        f.boxes.setValueBox(QStringLiteral("01.23"));
+        f.boxes.setTemperatureBox(QStringLiteral("25.3 C"));
+        f.clock.seconds = 9 * 3600 + 5 * 60 + 7.04;
+        f.feed.calls.clear();
+        f.readout.Timer1_Timer();
+        QCOMPARE(f.feed.calls, QStringList({"sampleStarted",
+                                            "line 09:05:07.0     m/s  45.00:  01.23    25.3 C    ",
+                                            "graph 09:05:07.0"}));
+    }
+};
+
+// The same behaviour through the main window's commands and timers.
+class TestReadoutWindow : public QObject {
+    Q_OBJECT
+
+    struct Window {
+        QTemporaryDir folder;
+        MemorySerialComm comm;
+        FakeClock clock;
+        ScriptedDialogs dialogs;
+        Globals globals;
+        MeterRec window{globals, Services{comm, clock, dialogs, folder.path()}};
+    };
+
+private slots:
+    void sampleRateCommandAsksAndSets()
+    {
+        Window w;
+        w.dialogs.inputAnswers << QStringLiteral("2,7");
+        w.window.SampleRate_Click();
+        QCOMPARE(w.dialogs.asked.size(), 1);
+        const ScriptedDialogs::Asked &asked = w.dialogs.asked.first();
+        QCOMPARE(asked.text, QStringLiteral("Enter the SAMPLING TIME in seconds\r\n\r\n( 1 < t < 32767)."));
+        QCOMPARE(asked.title, QStringLiteral("Input Sampling Time"));
+        QCOMPARE(asked.defaultText, QStringLiteral("1.0"));
+        QCOMPARE(w.window.Label1[1]->text(), QStringLiteral("2.0 SEC"));
+
+        w.window.SampleRate_Click(); // Cancel
+        QCOMPARE(w.dialogs.asked.last().defaultText, QStringLiteral("2.0"));
+        QCOMPARE(w.window.Label1[1]->text(), QStringLiteral("2.0 SEC"));
+    }
+
+    void limitCommandsStoreAsTyped()
+    {
+        Window w;
+        w.dialogs.inputAnswers << QStringLiteral("12abc") << QStringLiteral("3");
+        w.window.SetUp_Click();
+        w.window.SetLow_Click();
+        QCOMPARE(w.dialogs.asked[0].title, QStringLiteral("Input Upper limit"));
+        QCOMPARE(w.dialogs.asked[0].text, QString());
+        QCOMPARE(w.dialogs.asked[1].title, QStringLiteral("Input Lower limit"));
+        QCOMPARE(w.window.Label1[15]->text(), QStringLiteral("12abc"));
+        QCOMPARE(w.window.Label1[17]->text(), QStringLiteral("3"));
+
+        w.window.SetUp_Click(); // Cancel clears
+        QCOMPARE(w.dialogs.asked[2].defaultText, QStringLiteral("12abc"));
+        QCOMPARE(w.window.Label1[15]->text(), QString());
+    }
+
+    void doubleClicksOpenTheirCommand_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("sample rate heading") << 0 << "Input Sampling Time";
+        QTest::newRow("sample rate box") << 1 << "Input Sampling Time";
+        QTest::newRow("upper heading") << 14 << "Input Upper limit";
+        QTest::newRow("upper box") << 15 << "Input Upper limit";
+        QTest::newRow("lower heading") << 16 << "Input Lower limit";
+        QTest::newRow("lower box") << 17 << "Input Lower limit";
+        QTest::newRow("value box") << 7 << "";
+        QTest::newRow("value heading") << 6 << "";
+        QTest::newRow("time box") << 3 << "";
+    }
+
+    void doubleClicksOpenTheirCommand()
+    {
+        Window w;
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QTest::mouseDClick(w.window.Label1[std::size_t(index)], Qt::LeftButton);
+        QCOMPARE(w.dialogs.asked.isEmpty() ? QString() : w.dialogs.asked.first().title, title);
+    }
+
+    void graphicModeItems()
+    {
+        Window w;
+        QCOMPARE(w.window.GraphMode->title(), QStringLiteral("&Graphic Mode -- DOT"));
+        QVERIFY(!w.window.graphModeIsBar());
+        w.window.GraphModeBar->trigger();
+        QCOMPARE(w.window.GraphMode->title(), QStringLiteral("Graphic Mode -- BAR"));
+        QVERIFY(w.window.graphModeIsBar());
+        w.window.GraphModeDot->trigger();
+        QCOMPARE(w.window.GraphMode->title(), QStringLiteral("Graphic Mode -- DOT"));
+    }
+
+    void firstSampleEnablesGraphicAndRearms()
+    {
+        Window w;
+        QVERIFY(!w.window.RecMeter->isEnabled());
+        w.clock.seconds = 100.25;
+        w.window.Timer1_Timer();
+        QVERIFY(w.window.RecMeter->isEnabled());
+        QCOMPARE(w.window.Timer1.interval(), 750);
+        QCOMPARE(w.window.Label1[3]->text(), QStringLiteral("00:01:40.2"));
+    }
+
+    void resetButtonClearsMinMax()
+    {
+        Window w;
+        w.window.boxes().setValueBox(QStringLiteral("3.0"));
+        QCOMPARE(w.window.Label1[11]->text(), QStringLiteral("3.0"));
+        QTest::mouseClick(w.window.Command1, Qt::LeftButton);
+        QCOMPARE(w.window.Label1[11]->text(), QString());
+        QCOMPARE(w.window.Label1[13]->text(), QString());
+    }
+
+    void tickWhileInputBoxIsOpen()
+    {
+        // The sample tick runs normally while a settings box waits for an answer.
+        Window w;
+        w.window.boxes().setValueBox(QStringLiteral("12.0"));
+        w.window.readout().setUpperLimit(QStringLiteral("10"));
+        w.clock.seconds = 30.0;
+        w.dialogs.onInput = [&] { w.window.Timer1_Timer(); };
+        w.dialogs.inputAnswers << QStringLiteral("4");
+        w.window.SampleRate_Click();
+        QCOMPARE(w.window.Label1[3]->text(), QStringLiteral("00:00:30.0"));
+        QCOMPARE(w.window.Warning->text(), QStringLiteral("OVER"));
+        QCOMPARE(w.window.Label1[1]->text(), QStringLiteral("4.0 SEC"));
+        QCOMPARE(w.globals.SampleTickCount, 3); // the answer still makes the next tick a sample
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestReadout logic;
+        status |= QTest::qExec(&logic, argc, argv);
+    }
+    {
+        TestReadoutWindow window;
+        status |= QTest::qExec(&window, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_readout.moc"
