@@ -1,6 +1,6 @@
 #include "app/ChkSpeed.h"
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

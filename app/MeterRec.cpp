@@ -1,8 +1,8 @@
 #include "app/MeterRec.h"
 
 #include "app/BoxLabel.h"
-#include "app/Twips.h"
 #include "common/NumberText.h"
+#include "common/Twips.h"
 #include "meter/CommPortFile.h"
 #include "meter/PortNames.h"
 #include "platform/Dialogs.h"
