@@ -1,0 +1,91 @@
+// quorvane-meter-sim: plays the anemometer on a pseudo-terminal, for demonstrations
+// and end-to-end tests. The first line on standard output is the device to open.
+
+#include "sim/ConsoleInput.h"
+#include "sim/DeviceLink.h"
+#include "sim/MeterLine.h"
+#include "sim/MeterSimulator.h"
+#include "sim/StopSignals.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <random>
+
+using namespace quorvane::sim;
+
+namespace
+{
+
+void say(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-meter-sim"));
+
+    SimulatorOptions::Parsed parsed = SimulatorOptions::parse(QCoreApplication::arguments());
+    if (parsed.help) {
+        std::printf("%s", qPrintable(SimulatorOptions::usage()));
+        return 0;
+    }
+    if (!parsed.error.isEmpty()) {
+        say(parsed.error);
+        say(SimulatorOptions::usage());
+        return 2;
+    }
+    SimulatorOptions options = parsed.options;
+    if (!options.seedGiven)
+        options.seed = std::random_device()();
+
+    StopSignals stopSignals;
+    if (options.exitWithParent && !StopSignals::stopWithParent())
+        say(QStringLiteral("note: --exit-with-parent is not supported on this system"));
+
+    MeterLine line;
+    QString error;
+    if (!line.open(&error)) {
+        say(QStringLiteral("cannot open a pseudo-terminal: ") + error);
+        return 1;
+    }
+    DeviceLink link;
+    if (!options.linkPath.isEmpty() && !link.create(options.linkPath, line.devicePath(), &error)) {
+        say(error);
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(line.devicePath()));
+    std::fflush(stdout);
+
+    MeterSimulator simulator(options, line);
+    ConsoleInput console;
+    QObject::connect(&console, &ConsoleInput::lineRead, &simulator, &MeterSimulator::execute);
+    QObject::connect(&console, &ConsoleInput::ended, [] {
+        say(QStringLiteral(
+            "input: end of standard input; the meter goes on until Ctrl+C or SIGTERM"));
+    });
+    QObject::connect(&simulator, &MeterSimulator::report, &say);
+    QObject::connect(&simulator, &MeterSimulator::quitRequested, &application,
+                     &QCoreApplication::quit);
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &application, [](int number) {
+        say(QStringLiteral("signal %1: stopping").arg(number));
+        QCoreApplication::quit();
+    });
+
+    say(QStringLiteral(
+            "meter on %1%2: scenario %3, seed %4, %5 frame(s) per second; commands: pause, "
+            "resume, garbage N, split, dump, quit")
+            .arg(line.devicePath(), options.linkPath.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral(" (link %1)").arg(options.linkPath))
+            .arg(Scenario::nameOf(options.scenario))
+            .arg(options.seed)
+            .arg(options.rate));
+    simulator.start();
+    return application.exec();
+}

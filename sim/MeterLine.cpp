@@ -1,0 +1,140 @@
+#include "sim/MeterLine.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace quorvane::sim
+{
+
+namespace
+{
+
+QString systemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void closeOnExec(int fd)
+{
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
+
+} // namespace
+
+MeterLine::MeterLine(QObject *parent) : QObject(parent)
+{
+}
+
+MeterLine::~MeterLine()
+{
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+bool MeterLine::open(QString *error)
+{
+    if (::openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0) {
+        *error = systemError("openpty");
+        return false;
+    }
+    closeOnExec(m_master);
+    closeOnExec(m_slave);
+
+    char name[128] = {};
+    if (::ptsname_r(m_master, name, sizeof name) != 0) {
+        *error = systemError("ptsname");
+        return false;
+    }
+    m_path = QString::fromLocal8Bit(name);
+
+    // Raw from the start: a CR must stay a CR, nothing is echoed back and no
+    // line editing holds bytes back, even before the program sets its own mode.
+    termios mode{};
+    if (::tcgetattr(m_slave, &mode) == 0) {
+        ::cfmakeraw(&mode);
+        ::cfsetspeed(&mode, B9600);
+        mode.c_cflag |= CLOCAL | CREAD;
+        ::tcsetattr(m_slave, TCSANOW, &mode);
+    }
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+
+    m_readNotifier = new QSocketNotifier(qintptr(m_master), QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &MeterLine::readProgram);
+    m_writeNotifier = new QSocketNotifier(qintptr(m_master), QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &MeterLine::flush);
+    return true;
+}
+
+bool MeterLine::sendFrame(const QByteArray &frame)
+{
+    if (!m_queue.isEmpty())
+        return false;
+    return send(frame);
+}
+
+bool MeterLine::send(const QByteArray &bytes)
+{
+    if (m_master < 0 || m_queue.size() + bytes.size() > QueueLimit)
+        return false;
+    m_queue.append(bytes);
+    flush();
+    return true;
+}
+
+void MeterLine::flush()
+{
+    while (!m_queue.isEmpty()) {
+        const ssize_t written = ::write(m_master, m_queue.constData(), size_t(m_queue.size()));
+        if (written > 0) {
+            m_queue.remove(0, qsizetype(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            // The line is gone; what waits for it cannot be delivered.
+            m_queue.clear();
+            break;
+        }
+        // Full: go on when the reader has made room.
+        m_writeNotifier->setEnabled(true);
+        return;
+    }
+    m_writeNotifier->setEnabled(false);
+    emit drained();
+}
+
+void MeterLine::readProgram()
+{
+    char buffer[512];
+    QByteArray bytes;
+    for (;;) {
+        const ssize_t count = ::read(m_master, buffer, sizeof buffer);
+        if (count > 0) {
+            bytes.append(buffer, qsizetype(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            m_readNotifier->setEnabled(
+                false); // no reader can exist any more; do not spin on the error
+        break;
+    }
+    if (!bytes.isEmpty())
+        emit received(bytes);
+}
+
+} // namespace quorvane::sim
