@@ -3,9 +3,13 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,6 +28,43 @@ QString systemError(const char *what)
 void closeOnExec(int fd)
 {
     ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
+
+// Whether a process other than this one has the device open, as far as /proc
+// lets us see (processes of other users are not visible and count as not holding it).
+bool openElsewhere(dev_t device)
+{
+    DIR *processes = ::opendir("/proc");
+    if (!processes)
+        return true; // cannot tell: leave the lock alone
+    const pid_t self = ::getpid();
+    bool found = false;
+    while (!found) {
+        const dirent *process = ::readdir(processes);
+        if (!process)
+            break;
+        char *end = nullptr;
+        const long pid = std::strtol(process->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0 || pid == self)
+            continue;
+        const QByteArray fdFolder = QByteArray("/proc/") + process->d_name + "/fd";
+        DIR *fds = ::opendir(fdFolder.constData());
+        if (!fds)
+            continue;
+        while (const dirent *fd = ::readdir(fds)) {
+            struct stat target {
+            };
+            const QByteArray path = fdFolder + '/' + fd->d_name;
+            if (fd->d_name[0] != '.' && ::stat(path.constData(), &target) == 0 &&
+                S_ISCHR(target.st_mode) && target.st_rdev == device) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(processes);
+    return found;
 }
 
 } // namespace
@@ -74,6 +115,9 @@ bool MeterLine::open(QString *error)
     m_writeNotifier = new QSocketNotifier(qintptr(m_master), QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &MeterLine::flush);
+
+    connect(&m_lockCheck, &QTimer::timeout, this, &MeterLine::liftStaleLock);
+    m_lockCheck.start(LockCheckMs);
     return true;
 }
 
@@ -114,6 +158,28 @@ void MeterLine::flush()
     }
     m_writeNotifier->setEnabled(false);
     emit drained();
+}
+
+void MeterLine::liftStaleLock()
+{
+#if defined(TIOCGEXCL) && defined(TIOCNXCL)
+    // Serial port libraries lock the device for exclusive use while they hold it
+    // and unlock it when they close it. A process that dies instead leaves the
+    // lock behind, and since this line keeps the device alive, every later open
+    // would fail as "busy".
+    int exclusive = 0;
+    if (::ioctl(m_slave, TIOCGEXCL, &exclusive) != 0 || !exclusive)
+        return;
+    struct stat device {
+    };
+    if (::fstat(m_slave, &device) != 0 || openElsewhere(device.st_rdev))
+        return;
+    if (::ioctl(m_slave, TIOCNXCL) == 0)
+        emit note(
+            QStringLiteral("line: lifted the exclusive lock a program left on %1 when it ended "
+                           "without closing it")
+                .arg(m_path));
+#endif
 }
 
 void MeterLine::readProgram()

@@ -2,11 +2,14 @@
 // The meter's end of the serial line: the master side of a pseudo-terminal whose
 // slave device the program opens. Writes never block: bytes the line cannot take
 // yet wait in a bounded queue, and live frames are dropped while it is backed up,
-// as a meter's frames are lost when nobody listens.
+// as a meter's frames are lost when nobody listens. A program that ended without
+// closing the device (a crash) leaves it locked for exclusive use; the line
+// notices and lifts that lock, so the next program can open the device.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QSocketNotifier;
 
@@ -19,6 +22,8 @@ class MeterLine : public QObject
 public:
     // Bytes that may wait for a slow or absent reader before commands are refused.
     static constexpr qsizetype QueueLimit = qsizetype(8) << 20;
+    // How often a lock without a holder is looked for.
+    static constexpr int LockCheckMs = 1000;
 
     explicit MeterLine(QObject *parent = nullptr);
     ~MeterLine() override;
@@ -39,10 +44,13 @@ signals:
     void received(const QByteArray &bytes);
     // Everything queued has gone into the line.
     void drained();
+    // Something worth telling the user about the line.
+    void note(const QString &text);
 
 private:
     void flush();
     void readProgram();
+    void liftStaleLock();
 
     int m_master = -1;
     int m_slave = -1;
@@ -50,6 +58,7 @@ private:
     QByteArray m_queue;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
+    QTimer m_lockCheck;
 };
 
 } // namespace quorvane::sim

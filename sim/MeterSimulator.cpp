@@ -29,6 +29,7 @@ MeterSimulator::MeterSimulator(const SimulatorOptions &options, MeterLine &line,
             m_dumpQuietTimer.start();
         }
     });
+    connect(&m_line, &MeterLine::note, this, &MeterSimulator::report);
     connect(&m_line, &MeterLine::received, this, [this](const QByteArray &bytes) {
         emit report(QStringLiteral("line: the program sent %1 byte(s): %2")
                         .arg(bytes.size())
