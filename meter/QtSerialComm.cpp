@@ -5,8 +5,13 @@ namespace quorvane {
 QtSerialComm::QtSerialComm(std::function<PortNames()> names, QObject *parent)
     : QObject(parent), m_names(std::move(names))
 {
+    // A device that has gone away either reports a resource error or keeps
+    // reporting itself readable while every read fails (a hung-up terminal gives
+    // end of file); left open, the second would spin the event loop at full speed.
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ResourceError && m_port.isOpen())
+        const bool deviceLost =
+            error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
+        if (deviceLost && m_port.isOpen())
             m_port.close();
     });
 }
