@@ -8,8 +8,7 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
 // Records every direct window write in order, as "what=text".
 class RecordingWrites : public DecoderWrites

@@ -245,8 +245,7 @@ void NumberTextTest::floatPatternsShowEveryMeterDigitExactly()
     QCOMPARE(formatPattern(2.675f, QStringLiteral("0.00")), QStringLiteral("2.68"));
 }
 
-namespace
-{
+namespace {
 
 // Makes a German LC_NUMERIC available, building it in `dir` when the system has
 // none installed. Returns false when that is impossible here.

@@ -10,8 +10,7 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
 QByteArray bytes(std::initializer_list<int> values)
 {

@@ -1,0 +1,169 @@
+// End to end through a real serial device: the main window on the real port
+// class, a pseudo-terminal standing in for the cable, and a meter that streams
+// frames into it. Also the cable pulled out and plugged in again.
+
+#include "app/BoxLabel.h"
+#include "app/MeterRec.h"
+#include "meter/QtSerialComm.h"
+#include "support/FakeClock.h"
+#include "support/PseudoTerminal.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace quorvane;
+
+namespace {
+
+QByteArray frame(std::array<int, 4> value)
+{
+    QByteArray out;
+    for (int v : {0x0D, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2, 5, 3})
+        out += char(v);
+    for (int v : value)
+        out += char(v);
+    return out;
+}
+
+// A meter that sends its frame every 100 ms into whichever terminal it is given.
+class StreamingMeter
+{
+public:
+    StreamingMeter()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (terminal)
+                terminal->write(bytes);
+        });
+        m_timer.start(100);
+    }
+    PseudoTerminal *terminal = nullptr;
+    QByteArray bytes;
+
+private:
+    QTimer m_timer;
+};
+
+// The main window on the real port, started from a saved "1".
+struct Program {
+    explicit Program(QtSerialComm &port) : comm(port)
+    {
+        QFile saved(dir.filePath(QStringLiteral("commport.dat")));
+        if (!saved.open(QIODevice::WriteOnly) || saved.write("1\r\n") != 3)
+            qFatal("cannot write commport.dat");
+        saved.close();
+        window.setExitHandler([] {});
+        window.openSavedPort();
+        window.show();
+    }
+    QString value() const { return window.Label1[7]->text(); }
+
+    QTemporaryDir dir;
+    QtSerialComm &comm;
+    FakeClock clock;
+    ScriptedDialogs dialogs;
+    Globals globals;
+    MeterRec window{globals, Services{comm, clock, dialogs, dir.path()}};
+};
+
+constexpr int Patience = 10000; // ms; a reopen cycle takes 2.4 s
+
+} // namespace
+
+class PtyEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framesReachTheValueBox();
+    void pulledOutAndPluggedInAgain();
+};
+
+void PtyEndToEndTest::framesReachTheValueBox()
+{
+    PseudoTerminal cable;
+    QVERIFY(cable.isOpen());
+    const QString path = cable.slavePath();
+    QtSerialComm comm([path] { return PortNames({}, {path}); });
+    Program program(comm);
+    QVERIFY2(program.dialogs.messages().isEmpty(),
+             qPrintable(program.dialogs.messages().join(u'|')));
+    QVERIFY(comm.isOpen());
+    QVERIFY(program.window.Timer2.isActive());
+    QTest::qWait(300);
+    QCOMPARE(cable.read(), QByteArray()); // nothing is sent at start-up
+
+    StreamingMeter meter;
+    meter.bytes = frame({0, 1, 2, 3});
+    meter.terminal = &cable;
+    QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("01.23"), Patience);
+    QCOMPARE(program.window.Label1[5]->text(), QStringLiteral("m/s"));
+    QCOMPARE(program.window.Label1[18]->text(), QStringLiteral("25.3 C"));
+
+    meter.bytes = frame({4, 5, 6, 7});
+    QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("45.67"), Patience);
+    QVERIFY(program.window.Warning->isHidden());
+}
+
+void PtyEndToEndTest::pulledOutAndPluggedInAgain()
+{
+    // COM 1 is a stable link name, as /dev/serial/by-id gives one, that points
+    // at whichever terminal is the meter's cable now.
+    QTemporaryDir links;
+    QVERIFY(links.isValid());
+    const QString link = links.filePath(QStringLiteral("meter"));
+    const auto pointLinkAt = [&](const QString &target) {
+        const QString fresh = links.filePath(QStringLiteral("meter.new"));
+        QFile::remove(fresh);
+        return QFile::link(target, fresh) && ::rename(QFile::encodeName(fresh).constData(),
+                                                      QFile::encodeName(link).constData()) == 0;
+    };
+    qputenv("QUORVANE_COM1", QFile::encodeName(link));
+
+    auto first = std::make_unique<PseudoTerminal>();
+    QVERIFY(first->isOpen());
+    QVERIFY(pointLinkAt(first->slavePath()));
+    QtSerialComm comm; // the program's own port names, from the environment
+    Program program(comm);
+    QVERIFY2(program.dialogs.messages().isEmpty(),
+             qPrintable(program.dialogs.messages().join(u'|')));
+
+    StreamingMeter meter;
+    meter.bytes = frame({0, 1, 2, 3});
+    meter.terminal = first.get();
+    QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("01.23"), Patience);
+
+    // Pulled out: the device goes away; the program shows a silent meter.
+    meter.terminal = nullptr;
+    first.reset();
+    // The port notices at once, well before a reopen cycle would.
+    QTRY_VERIFY_WITH_TIMEOUT(!comm.isOpen(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("NO COM"), Patience);
+    QCOMPARE(program.window.Warning->text(), QStringLiteral("NO COM"));
+    QVERIFY(program.window.Warning->isVisible());
+    // While the link points nowhere, reopening fails and says why.
+    QTRY_VERIFY_WITH_TIMEOUT(!program.window.Warning->toolTip().isEmpty(), Patience);
+    QVERIFY(!comm.isOpen());
+
+    // Plugged in again: a new terminal appears under the same name.
+    PseudoTerminal second;
+    QVERIFY(second.isOpen());
+    QVERIFY(pointLinkAt(second.slavePath()));
+    QTRY_VERIFY_WITH_TIMEOUT(comm.isOpen(), Patience);
+    QByteArray sent; // the reopen wakes the meter with a blank
+    QTRY_COMPARE_WITH_TIMEOUT((sent += second.read(), sent), QByteArray(" "), Patience);
+    meter.bytes = frame({0, 9, 8, 7});
+    meter.terminal = &second;
+    QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("09.87"), Patience);
+    QCOMPARE(program.window.Warning->text(), QString());
+    qunsetenv("QUORVANE_COM1");
+}
+
+QTEST_MAIN(PtyEndToEndTest)
+#include "tst_pty_endtoend.moc"
