@@ -1,6 +1,5 @@
 #include "meter/PortNames.h"
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -18,6 +17,48 @@ int groupOf(const QString &path)
     if (name.startsWith(u"ttyACM"))
         return 1;
     return 2;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Names compared with each run of digits taken as a number, so ttyUSB2 comes
+// before ttyUSB10 whatever the desktop's locale (a collator in the C locale
+// would not do it).
+bool naturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            qsizetype endA = i, endB = j;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            while (i + 1 < endA && a[i] == u'0')
+                ++i;
+            while (j + 1 < endB && b[j] == u'0')
+                ++j;
+            const QStringView numberA = QStringView(a).sliced(i, endA - i);
+            const QStringView numberB = QStringView(b).sliced(j, endB - j);
+            if (numberA.size() != numberB.size())
+                return numberA.size() < numberB.size();
+            if (const int order = numberA.compare(numberB); order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+        } else {
+            if (a[i] != b[j])
+                return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    if (i < a.size() || j < b.size())
+        return i == a.size(); // the one that ended first
+    return a < b;             // equal as numbers ("ttyS01", "ttyS1"): any fixed order
 }
 
 constexpr int PortCount = 7;
@@ -42,11 +83,9 @@ PortNames PortNames::fromSystem()
 
 QStringList PortNames::ordered(QStringList ports)
 {
-    QCollator natural;
-    natural.setNumericMode(true);
-    std::stable_sort(ports.begin(), ports.end(), [&](const QString &a, const QString &b) {
+    std::stable_sort(ports.begin(), ports.end(), [](const QString &a, const QString &b) {
         const int ga = groupOf(a), gb = groupOf(b);
-        return ga != gb ? ga < gb : natural.compare(a, b) < 0;
+        return ga != gb ? ga < gb : naturalLess(a, b);
     });
     return ports;
 }
@@ -65,13 +104,16 @@ PortDevice PortNames::device(int number) const
     }
     if (index >= 0 && index < m_systemPorts.size()) {
         const QString path = m_systemPorts[index];
-        return {path, QStringLiteral("COM %1 is %2 (serial port %1 of this system)").arg(number).arg(path)};
+        return {
+            path,
+            QStringLiteral("COM %1 is %2 (serial port %1 of this system)").arg(number).arg(path)};
     }
-    return {QString(), QStringLiteral("COM %1 names no device: this system reports %2 serial port(s); set %3 "
-                                      "to a device path")
-                           .arg(number)
-                           .arg(m_systemPorts.size())
-                           .arg(variable)};
+    return {QString(),
+            QStringLiteral("COM %1 names no device: this system reports %2 serial port(s); set %3 "
+                           "to a device path")
+                .arg(number)
+                .arg(m_systemPorts.size())
+                .arg(variable)};
 #endif
 }
 
