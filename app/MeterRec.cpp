@@ -70,6 +70,7 @@ QString portItemText(int number)
 
 MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
     : QMainWindow(parent), m_globals(globals), m_services(services),
+      m_displays(globals.reading, m_boxes, this),
       m_readout(globals, m_boxes, services.clock, m_displays),
       m_reception(services.comm, globals.reading, m_boxes), m_exit([] { QCoreApplication::exit(0); })
 {
@@ -164,6 +165,8 @@ void MeterRec::buildMenus()
     DigitalMeter->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     AnalogMeter = display->addAction(QStringLiteral("&Analog"));
     AnalogMeter->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    connect(DigitalMeter, &QAction::triggered, this, &MeterRec::DigitalMeter_Click);
+    connect(AnalogMeter, &QAction::triggered, this, &MeterRec::AnalogMeter_Click);
     ReadOutRec = display->addAction(QStringLiteral("&List"));
     ReadOutRec->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     RecMeter = display->addAction(QStringLiteral("&Graphic"));
@@ -318,6 +321,16 @@ void MeterRec::Label1_DblClick(int index)
     default:
         break;
     }
+}
+
+void MeterRec::DigitalMeter_Click()
+{
+    m_displays.DigitalMeter_Click();
+}
+
+void MeterRec::AnalogMeter_Click()
+{
+    m_displays.AnalogMeter_Click();
 }
 
 void MeterRec::GraphModeBar_Click()

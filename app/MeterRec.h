@@ -52,6 +52,9 @@ public:
     void SetUp_Click();
     void SetLow_Click();
     void Label1_DblClick(int index);
+    // Display, "&Digital" and "&Analog": show the window and give it the value.
+    void DigitalMeter_Click();
+    void AnalogMeter_Click();
     void GraphModeBar_Click();
     void GraphModeDot_Click();
     // The graphic display draws bars rather than dots.

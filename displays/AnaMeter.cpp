@@ -1,0 +1,206 @@
+#include "displays/AnaMeter.h"
+
+#include "common/Palette.h"
+#include "common/Twips.h"
+#include "displays/DisplayLook.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quorvane
+{
+
+QSize AnaMeter::designSize()
+{
+    // The design's client area: every control inside it, with the top labels'
+    // margin also under the temperature box.
+    return {twips(3945), twips(2190)};
+}
+
+QSize AnaMeter::smallestSize()
+{
+    // Wide enough that the unit and range boxes do not overlap.
+    return {twips(2250), twips(1500)};
+}
+
+AnaMeter::AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      m_boxes(boxes), m_main(mainWindow), m_foreground(systemWindowTextColor())
+{
+    setWindowTitle(QStringLiteral("Anemometer  --  Analog Display"));
+    setFont(windowFont());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    const QFont box = fittedFont(boxFont(), twips(210));
+    Label1 = new QLabel(this);
+    Label1->setGeometry(twipsRect(90, 90, 930, 210));
+    Label2 = new QLabel(this);
+    Label2->setGeometry(twipsRect(3000, 90, 930, 210));
+    for (QLabel *label : {Label1, Label2}) {
+        label->setFont(box);
+        label->setAlignment(Qt::AlignCenter);
+        colorWidget(label, systemWindowColor(), systemWindowTextColor());
+    }
+    Label3 = new QLabel(this);
+    Label3->setGeometry(twipsRect(3060, 1830, 930, 270));
+    Label3->setFont(box);
+    Label3->setAlignment(Qt::AlignCenter);
+    colorWidget(Label3, look::LightGreen, systemWindowTextColor());
+
+    connect(&Label1Caption, &LiveText::changed, this, [this](const QString &text) {
+        Label1->setText(text);
+        Form_Resize(); // Label1_Change
+    });
+    connect(&Label2Caption, &LiveText::changed, this, [this](const QString &text) {
+        Label2->setText(text);
+        Form_Resize(); // Label2_Change
+    });
+    connect(&Text1, &LiveText::changed, this, &AnaMeter::Text1_Change);
+
+    resize(designSize());
+    setMinimumSize(smallestSize());
+    Form_Load();
+}
+
+void AnaMeter::Form_Load()
+{
+    if (m_main) {
+        const QRect main = m_main->frameGeometry();
+        move(main.left(), main.top() + main.height());
+    }
+    m_fill = paletteColor(14);
+    Label1Caption.setText(m_boxes.text(ReadoutBoxes::Unit));
+    Label2Caption.setText(m_boxes.text(ReadoutBoxes::Range));
+}
+
+void AnaMeter::setLabel3Caption(const QString &text)
+{
+    Label3->setText(text);
+}
+
+void AnaMeter::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    if (const QString &unit = m_boxes.text(ReadoutBoxes::Unit); !unit.isEmpty())
+        Label1Caption.setText(unit);
+    if (const QString &range = m_boxes.text(ReadoutBoxes::Range); !range.isEmpty())
+        Label2Caption.setText(range);
+
+    // The range box mirrors the unit box across the window.
+    Label2->move(width() - Label1->x() - Label2->width(), Label2->y());
+
+    m_dial.scale = dialScale(size());
+    m_dial.radius = dialRadius(size());
+    m_dial.ticks = dialTicks(m_dial.radius);
+    const QFontMetricsF metrics(font());
+    const double twipsPerPixel = 1 / m_dial.scale.xFactor();
+    m_dial.labels = scaleLabels(
+        Label2Caption.text(), m_dial.radius,
+        [&](const QString &text) { return metrics.horizontalAdvance(text) * twipsPerPixel; },
+        metrics.height() * twipsPerPixel);
+    m_face = {};
+    update();
+
+    Text1_Change();
+    giveFocusToMainWindow();
+}
+
+void AnaMeter::Text1_Change()
+{
+    if (isMinimized())
+        return;
+    const NeedleUpdate next = needleUpdate(Label1Caption.text(), Label2Caption.text(), Text1.text(),
+                                           m_boxes.text(ReadoutBoxes::Range));
+    switch (next.kind) {
+    case NeedleUpdate::Kind::Unchanged:
+        return;
+    case NeedleUpdate::Kind::FaceOnly:
+        m_face = {true, std::nullopt};
+        break;
+    case NeedleUpdate::Kind::Needle:
+        m_face = {true, next.angle};
+        break;
+    }
+    update();
+}
+
+void AnaMeter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), look::LightYellow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const UserScale &scale = m_dial.scale;
+    const QPointF centre = scale.map(QPointF(0, 0));
+    const double pixelsPerTwip = scale.xFactor();
+    const auto circleBox = [&](double radius) {
+        const double r = radius * pixelsPerTwip;
+        return QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+    };
+    const double span = dial::ArcEnd - dial::ArcStart;
+
+    // The face goes under the dial's own marks, so erasing it never touches them.
+    if (m_face.erased) {
+        QPainterPath pie(centre);
+        pie.arcTo(circleBox(dial::FaceRadius * m_dial.radius), dial::ArcStart, span);
+        pie.closeSubpath();
+        painter.setPen(QPen(m_fill, 1));
+        painter.setBrush(m_fill);
+        painter.drawPath(pie);
+        painter.setBrush(Qt::NoBrush);
+    }
+
+    QPainterPath arc;
+    arc.arcMoveTo(circleBox(m_dial.radius), dial::ArcStart);
+    arc.arcTo(circleBox(m_dial.radius), dial::ArcStart, span);
+    painter.setPen(QPen(m_foreground, 2, Qt::SolidLine, Qt::FlatCap));
+    painter.drawPath(arc);
+    painter.setPen(QPen(m_foreground, 1, Qt::SolidLine, Qt::FlatCap));
+    for (const QLineF &tick : m_dial.ticks)
+        painter.drawLine(scale.map(tick));
+
+    const QFontMetricsF metrics(font());
+    for (const ScaleLabel &label : m_dial.labels) {
+        const QPointF topLeft = scale.map(label.topLeft);
+        painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), label.text);
+    }
+
+    if (m_face.needle)
+        painter.drawLine(scale.map(needleLine(m_dial.radius, *m_face.needle)));
+}
+
+void AnaMeter::giveFocusToMainWindow()
+{
+    // Only a window on the screen can have taken the focus; a hidden one laid out
+    // by a decoded frame must not pull the main window forward.
+    if (isVisible() && m_main && m_main->isVisible())
+        m_main->activateWindow();
+}
+
+void AnaMeter::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void AnaMeter::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Form_Resize();
+}
+
+void AnaMeter::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        giveFocusToMainWindow();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace quorvane

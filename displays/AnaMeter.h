@@ -1,0 +1,74 @@
+#pragma once
+// The analog display window: a needle on a 108-degree dial scaled from 0 to the
+// range of the current unit, with the unit, range and temperature or area texts
+// in three corners. The main window creates it hidden, feeds it and shows it.
+
+#include "common/LiveText.h"
+#include "displays/DialGeometry.h"
+#include "readout/ReadoutBoxes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace quorvane
+{
+
+class AnaMeter : public QWidget
+{
+    Q_OBJECT
+public:
+    static QSize designSize();
+    static QSize smallestSize();
+
+    AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow);
+
+    void Form_Load();
+    void Form_Resize();
+    void Text1_Change();
+
+    // Unit and range captions: a real change redraws the whole dial. The value
+    // text: a real change redraws the face and the needle.
+    LiveText Label1Caption;
+    LiveText Label2Caption;
+    LiveText Text1;
+    void setLabel3Caption(const QString &text);
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+
+    // What the window shows, for whoever needs to check it.
+    struct Dial {
+        UserScale scale;
+        double radius = 0;
+        QList<QLineF> ticks;
+        QList<ScaleLabel> labels;
+    };
+    struct Face {
+        bool erased = false;          // the face is filled (yellow)
+        std::optional<double> needle; // angle in degrees
+    };
+    const Dial &dial() const { return m_dial; }
+    const Face &face() const { return m_face; }
+    QFont scaleFont() const { return font(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void giveFocusToMainWindow();
+
+    const ReadoutBoxes &m_boxes;
+    QPointer<QWidget> m_main;
+    QColor m_foreground;
+    QColor m_fill;
+    Dial m_dial;
+    Face m_face;
+};
+
+} // namespace quorvane

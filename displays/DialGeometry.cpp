@@ -1,0 +1,114 @@
+#include "displays/DialGeometry.h"
+
+#include "common/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane
+{
+
+namespace
+{
+
+// Computed once the way the dial always has, in single precision.
+const float Pi = 4.0f * std::atan(1.0f);
+
+double radians(double degrees)
+{
+    return degrees * double(Pi) / 180.0;
+}
+
+QPointF onCircle(double radius, double degrees)
+{
+    return {radius * std::cos(radians(degrees)), radius * std::sin(radians(degrees))};
+}
+
+// A scale value as a short text: computed values such as three quarters of
+// 9.999 are kept to fifteen significant digits, so they do not show the binary
+// rounding in their last places.
+QString scaleText(double value)
+{
+    return numberText(QString::number(value, 'g', 15).toDouble());
+}
+
+} // namespace
+
+UserScale dialScale(const QSizeF &pixels)
+{
+    const double w = pixels.width() * 15;
+    const double h = pixels.height() * 15;
+    return {-w / 2, 1.2 * h, w / 2, 0.2 * h, pixels};
+}
+
+double dialRadius(const QSizeF &pixels)
+{
+    return pixels.width() * 15 / 2;
+}
+
+QList<QLineF> dialTicks(double radius)
+{
+    QList<QLineF> ticks;
+    for (int i = 0; i < dial::TickCount; ++i) {
+        const double angle = 36 + 2.7 * i;
+        const double k = i % 10 == 0 ? 1.08 : i % 5 == 0 ? 1.06 : 1.03;
+        ticks << QLineF(onCircle(radius, angle), onCircle(k * radius, angle));
+    }
+    return ticks;
+}
+
+QList<ScaleLabel> scaleLabels(const QString &rangeCaption, double radius,
+                              const std::function<double(const QString &)> &textWidth,
+                              double lineHeight)
+{
+    const double range = numericValue(rangeCaption);
+    const double at = dial::LabelRadius * radius;
+    // The angles of the scale are fractions of a half turn.
+    const auto place = [&](const QString &text, double turn, double y) {
+        return ScaleLabel{text, {std::cos(turn * Pi) * at - textWidth(text) / 2, y}};
+    };
+
+    QList<ScaleLabel> labels;
+    const QString half = scaleText(range / 2);
+    labels << ScaleLabel{half, {-textWidth(half) / 2 + 1, at}};
+    labels << place(scaleText(range / 4 * 3), 0.35, std::sin(0.35 * Pi) * at);
+    // The quarter and zero labels sit one line lower than their partners on the right.
+    labels << place(scaleText(range / 4), 0.65, labels[1].topLeft.y() - lineHeight);
+    labels << place(scaleText(range), 0.22, std::sin(0.22 * Pi) * at);
+    labels << place(QStringLiteral("0"), 0.78, labels[3].topLeft.y() - lineHeight);
+    return labels;
+}
+
+std::optional<double> needleAngle(const QString &value, const QString &rangeBox)
+{
+    double angle = 0;
+    if (value == u"OL") {
+        angle = dial::NeedleMin;
+    } else if (value == u"-OL") {
+        angle = dial::NeedleMax;
+    } else {
+        const double range = numericValue(rangeBox);
+        if (range == 0)
+            return std::nullopt;
+        angle = 145 - 108 * numericValue(value) / range;
+    }
+    return std::clamp(angle, dial::NeedleMin, dial::NeedleMax);
+}
+
+QLineF needleLine(double radius, double angle)
+{
+    return {onCircle(dial::NeedleLength * radius, angle), QPointF(0, 0)};
+}
+
+NeedleUpdate needleUpdate(const QString &unitCaption, const QString &rangeCaption,
+                          const QString &value, const QString &rangeBox)
+{
+    if (rangeCaption.isEmpty() || value.isEmpty() || unitCaption.isEmpty())
+        return {};
+    const std::optional<double> angle = needleAngle(value, rangeBox);
+    if (!angle)
+        return {NeedleUpdate::Kind::FaceOnly, 0};
+    return {NeedleUpdate::Kind::Needle, *angle};
+}
+
+} // namespace quorvane

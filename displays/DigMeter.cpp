@@ -1,0 +1,212 @@
+#include "displays/DigMeter.h"
+
+#include "common/Twips.h"
+#include "displays/DigitGeometry.h"
+#include "displays/DigitPanel.h"
+#include "displays/DisplayLook.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace quorvane
+{
+
+namespace
+{
+
+const QString HoldUnit = QStringLiteral("HOLD");
+
+QLabel *tagLabel(const QString &caption, int left, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setFont(windowFont());
+    colorWidget(label, look::AlarmRed, Qt::white);
+    label->setAlignment(Qt::AlignCenter);
+    label->adjustSize();
+    label->move(twips(left), twips(180));
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+QSize DigMeter::designSize()
+{
+    // The design's client area: every control inside it, with the layout's own
+    // margin below the unit and range boxes.
+    return {twips(3495), twips(2085)};
+}
+
+QSize DigMeter::smallestSize()
+{
+    // Wide enough that the unit and range boxes stay side by side, high enough for
+    // a digit area under the tags.
+    return {twips(2550), twips(1350)};
+}
+
+DigMeter::DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow,
+                   QString &digitText)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      m_reading(reading), m_boxes(boxes), m_main(mainWindow), m_digitText(digitText)
+{
+    setWindowTitle(QStringLiteral("Anemometer  --  Digital Display"));
+    setFont(windowFont());
+    colorWidget(this, look::LightGreen, systemWindowTextColor());
+
+    Pic = new DigitPanel(look::LightGreen, systemWindowTextColor(), this);
+    Pic->setGeometry(twipsRect(240, 390, 3135, 1245));
+
+    const QFont box = fittedFont(boxFont(), twips(210));
+    Func = new QLabel(this);
+    Func->setGeometry(twipsRect(195, 1635, 1050, 210));
+    Range = new QLabel(this);
+    Range->setGeometry(twipsRect(2235, 1635, 1050, 210));
+    for (QLabel *label : {Func, Range}) {
+        label->setFont(box);
+        label->setAlignment(Qt::AlignCenter);
+        colorWidget(label, systemWindowColor(), systemWindowTextColor());
+    }
+
+    Label2 = new QLabel(this);
+    Label2->setGeometry(twipsRect(2640, 60, 735, 285));
+    Label2->setAlignment(Qt::AlignCenter);
+    colorWidget(Label2, look::LightYellow, systemWindowTextColor());
+
+    Label1 = new QLabel(this);
+    Label1->setGeometry(twipsRect(2100, 135, 495, 285));
+    Label1->setAlignment(Qt::AlignCenter);
+    colorWidget(Label1, look::LightGreen, systemWindowTextColor());
+    Label1->hide();
+
+    Over = tagLabel(QStringLiteral(" OVER "), 240, this);
+    Under = tagLabel(QStringLiteral("UNDER"), 960, this);
+    Hold = tagLabel(QStringLiteral("H"), 1920, this);
+
+    resize(designSize());
+    setMinimumSize(smallestSize());
+    connect(&Text1, &LiveText::changed, this, &DigMeter::Text1_Change);
+    Form_Load();
+}
+
+void DigMeter::Form_Load()
+{
+    if (m_main) {
+        const QRect main = m_main->frameGeometry();
+        move(main.left() + main.width() + twips(1200), main.top() + main.height());
+    }
+    PicMargin = Pic->x();
+}
+
+void DigMeter::setFuncCaption(const QString &unit)
+{
+    Func->setText(unit);
+    showHoldWhileHeld();
+}
+
+void DigMeter::setRangeCaption(const QString &range)
+{
+    Range->setText(range);
+}
+
+void DigMeter::setLabel2Caption(const QString &text)
+{
+    Label2->setText(text);
+}
+
+void DigMeter::hideTags()
+{
+    Over->hide();
+    Under->hide();
+    Hold->hide();
+    showHoldWhileHeld();
+}
+
+void DigMeter::showOver()
+{
+    Over->show();
+}
+
+void DigMeter::showUnder()
+{
+    Under->show();
+}
+
+void DigMeter::showHoldWhileHeld()
+{
+    // The meter reports a held display only through its unit text.
+    Hold->setVisible(Func->text() == HoldUnit);
+}
+
+void DigMeter::Form_Resize()
+{
+    setFuncCaption(m_boxes.text(ReadoutBoxes::Unit));
+    setRangeCaption(m_boxes.text(ReadoutBoxes::Range));
+    Text1.setText(m_boxes.text(ReadoutBoxes::Value));
+
+    const DigitLayout layout =
+        digitLayout(size(), PicMargin, Pic->y(), Func->x(), Func->size(), Range->size());
+    Pic->setGeometry(layout.pic);
+    Func->move(layout.func);
+    Range->move(layout.range);
+    Pic->clear();
+    Pic->setLineWidth(layout.lineWidth);
+
+    giveFocusToMainWindow();
+    Text1_Change();
+}
+
+void DigMeter::Text1_Change()
+{
+    const DigitInputs inputs{m_reading.FlowMode, m_reading.RangeCode, m_reading.DisplayValue,
+                             m_reading.ValueText, Text1.text()};
+    const DigitSource source = chooseDigitText(inputs, m_digitText);
+    m_digitText = source.text;
+    switch (source.tag) {
+    case FlowTag::X100:
+        Label1->setText(QStringLiteral("x100"));
+        Label1->show();
+        break;
+    case FlowTag::X10:
+        Label1->setText(QStringLiteral("x10"));
+        Label1->show();
+        break;
+    case FlowTag::Hide:
+        Label1->hide();
+        break;
+    case FlowTag::Keep:
+        break;
+    }
+    Pic->setDrawing(digitDrawing(prepareDigits(m_digitText)));
+}
+
+void DigMeter::giveFocusToMainWindow()
+{
+    if (isVisible() && m_main && m_main->isVisible())
+        m_main->activateWindow();
+}
+
+void DigMeter::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        Form_Resize();
+}
+
+void DigMeter::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown again after being hidden, the window catches up with the boxes.
+    Form_Resize();
+}
+
+void DigMeter::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        giveFocusToMainWindow();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace quorvane

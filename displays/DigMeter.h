@@ -1,0 +1,75 @@
+#pragma once
+// The digital display window: four slanted seven-segment digits with point and
+// minus bar, the unit and range under them, the temperature or area text, the
+// flow multiplier tag and the alarm tags. The main window creates it hidden,
+// feeds it and shows it; it reads the reading and the main window's boxes.
+
+#include "common/LiveText.h"
+#include "meter/MeterReading.h"
+#include "readout/ReadoutBoxes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace quorvane
+{
+
+class DigitPanel;
+
+class DigMeter : public QWidget
+{
+    Q_OBJECT
+public:
+    // Inner size the window opens with, and the smallest it can be made: below
+    // that the digit area and its lines would shrink to nothing.
+    static QSize designSize();
+    static QSize smallestSize();
+
+    // `digitText` outlives the window: the text last prepared is kept across closing.
+    DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow,
+             QString &digitText);
+
+    // Captions the main window sets.
+    void setFuncCaption(const QString &unit);
+    void setRangeCaption(const QString &range);
+    void setLabel2Caption(const QString &text);
+    // Hides the limit tags at a sample; the hold tag comes back while the meter holds.
+    void hideTags();
+    void showOver();
+    void showUnder();
+
+    void Form_Load();
+    void Form_Resize();
+    void Text1_Change();
+
+    // The value text the main window feeds in; a real change redraws the digits.
+    LiveText Text1;
+
+    DigitPanel *Pic = nullptr;
+    QLabel *Func = nullptr;
+    QLabel *Range = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label1 = nullptr; // "x100" / "x10"
+    QLabel *Over = nullptr;
+    QLabel *Under = nullptr;
+    QLabel *Hold = nullptr;
+    int PicMargin = 0;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void giveFocusToMainWindow();
+    void showHoldWhileHeld();
+
+    const MeterReading &m_reading;
+    const ReadoutBoxes &m_boxes;
+    QPointer<QWidget> m_main;
+    QString &m_digitText;
+};
+
+} // namespace quorvane
