@@ -82,7 +82,7 @@ void Scenario::stepAir()
         m_framesToNewTarget = std::uniform_int_distribution<int>(20, 60)(m_engine);
     }
     std::normal_distribution<double> gust(0.0, 0.06);
-    m_speed = std::clamp(m_speed + 0.08 * (m_target - m_speed) + gust(m_engine), 0.0, 44.99);
+    m_speed = std::clamp(m_speed + 0.05 * (m_target - m_speed) + gust(m_engine), 0.0, 44.99);
     std::normal_distribution<double> drift(0.0, 0.04);
     m_temperature =
         std::clamp(m_temperature + 0.05 * (22.0 - m_temperature) + drift(m_engine), 19.0, 25.0);
