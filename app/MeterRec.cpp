@@ -1,14 +1,17 @@
 #include "app/MeterRec.h"
 
 #include "app/BoxLabel.h"
+#include "app/ChkSpeed.h"
 #include "common/NumberText.h"
 #include "common/Twips.h"
 #include "meter/CommPortFile.h"
 #include "meter/PortNames.h"
 #include "platform/Dialogs.h"
+#include "platform/QtPrinter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLayout>
 #include <QMenuBar>
@@ -72,8 +75,13 @@ MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
     : QMainWindow(parent), m_globals(globals), m_services(services),
       m_displays(globals.reading, m_boxes, this),
       m_readout(globals, m_boxes, services.clock, m_displays),
-      m_reception(services.comm, globals.reading, m_boxes), m_exit([] { QCoreApplication::exit(0); })
+      m_reception(services.comm, globals.reading, m_boxes), m_recording(globals, m_boxes),
+      m_printer(services.printer), m_exit([] { QCoreApplication::exit(0); })
 {
+    if (!m_printer) {
+        m_ownPrinter = std::make_unique<QtPrinter>(services.dialogs, this);
+        m_printer = m_ownPrinter.get();
+    }
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(windowFont());
@@ -158,6 +166,10 @@ void MeterRec::buildMenus()
     quit = file->addAction(QStringLiteral("E&xit"));
     for (QAction *item : {FileName, FileStart, FileStop, Pdata})
         item->setEnabled(false);
+    connect(FileName, &QAction::triggered, this, &MeterRec::FileName_Click);
+    connect(FileStart, &QAction::triggered, this, &MeterRec::FileStart_Click);
+    connect(FileStop, &QAction::triggered, this, &MeterRec::FileStop_Click);
+    connect(Pdata, &QAction::triggered, this, &MeterRec::Pdata_Click);
     connect(quit, &QAction::triggered, this, &MeterRec::quit_Click);
 
     QMenu *display = bar->addMenu(QStringLiteral("&Display"));
@@ -351,8 +363,110 @@ bool MeterRec::graphModeIsBar() const
 void MeterRec::Timer2_Timer()
 {
     m_reception.tick();
-    if (FileName->text().size() == 5)
-        FileName->setEnabled(true);
+    const RecordingSession::TickResult result = m_recording.receptionTick();
+    showRecordingMenus();
+    if (result.step == RecordingSession::Step::Failed) {
+        ShowRecordingNotice(0);
+        m_services.dialogs.messageBox(
+            this,
+            QStringLiteral(
+                "Recording ended: the file %1 cannot be written (%2). The lines recorded "
+                "before are kept.")
+                .arg(result.fileName, result.reason),
+            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    }
+}
+
+void MeterRec::FileName_Click()
+{
+    const QString answer =
+        m_services.dialogs.inputBox(this, QStringLiteral("Enter the name of file to store data"),
+                                    QStringLiteral("FILE NAME"), QString());
+    if (answer.isEmpty()) {
+        m_recording.clearName();
+        showRecordingMenus();
+        return;
+    }
+    if (RecordingSession::fileExists(answer) &&
+        m_services.dialogs.messageBox(this, QStringLiteral("File exists, append data to it"),
+                                      Dialogs::Buttons::YesNo,
+                                      Dialogs::Icon::Question) != Dialogs::Answer::Yes)
+        return;
+    const AppendResult named = m_recording.name(answer);
+    if (!named.ok) {
+        m_services.dialogs.messageBox(
+            this, QStringLiteral("Cannot record into the file %1 (%2).").arg(answer, named.reason),
+            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        return;
+    }
+    showRecordingMenus();
+}
+
+void MeterRec::FileStart_Click()
+{
+    m_recording.start();
+    showRecordingMenus();
+    ShowRecordingNotice(1);
+}
+
+void MeterRec::FileStop_Click()
+{
+    // Every line was written with its own open and close: no file is left open.
+    m_recording.stop();
+    showRecordingMenus();
+    ShowRecordingNotice(0);
+}
+
+void MeterRec::Pdata_Click()
+{
+    if (!m_recording.isNamed())
+        return;
+    const QString name = m_recording.fileName();
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_services.dialogs.messageBox(this, QStringLiteral("The file %1 cannot be read.").arg(name),
+                                      Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation,
+                                      file.errorString());
+        return;
+    }
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        m_printer->printLine(QStringLiteral("    ") + QString::fromLatin1(line));
+    }
+    m_printer->endDoc();
+    file.close();
+}
+
+void MeterRec::ShowRecordingNotice(int flag)
+{
+    if (m_statusWindow) {
+        if (flag == 1) {
+            m_statusWindow->show();
+            m_statusWindow->setWindowTitle(QString());
+            m_statusWindow->setText(QStringLiteral("Recording !"));
+        } else {
+            m_statusWindow->hide();
+        }
+    }
+    activateWindow();
+}
+
+void MeterRec::showRecordingMenus()
+{
+    const RecordingSession::Menus &menus = m_recording.menus();
+    // A "&" typed in the name would otherwise turn into a shortcut underline.
+    FileName->setText(m_recording.isNamed()
+                          ? QStringLiteral("&Name=") +
+                                QString(m_recording.fileName()).replace(u'&', QStringLiteral("&&"))
+                          : menus.fileNameCaption);
+    FileName->setEnabled(menus.fileName);
+    FileStart->setEnabled(menus.fileStart);
+    FileStop->setEnabled(menus.fileStop);
+    Pdata->setEnabled(menus.pdata);
 }
 
 void MeterRec::quit_Click()

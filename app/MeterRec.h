@@ -7,15 +7,18 @@
 #include "app/DisplayWindows.h"
 #include "app/Services.h"
 #include "meter/FrameReception.h"
+#include "platform/Printer.h"
 #include "readout/Globals.h"
 #include "readout/Readout.h"
 #include "readout/ReadoutBoxes.h"
+#include "recording/RecordingSession.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -25,6 +28,7 @@ class QPushButton;
 namespace quorvane {
 
 class BoxLabel;
+class ChkSpeed;
 
 class MeterRec : public QMainWindow {
     Q_OBJECT
@@ -46,6 +50,10 @@ public:
 
     void Timer1_Timer();
     void Timer2_Timer();
+    void FileName_Click();
+    void FileStart_Click();
+    void FileStop_Click();
+    void Pdata_Click();
     void port_number_Click(int index);
     void quit_Click();
     void SampleRate_Click();
@@ -59,6 +67,10 @@ public:
     void GraphModeDot_Click();
     // The graphic display draws bars rather than dots.
     bool graphModeIsBar() const;
+
+    // The status window that shows the "Recording !" notice.
+    void setStatusWindow(ChkSpeed *statusWindow) { m_statusWindow = statusWindow; }
+    RecordingSession &recording() { return m_recording; }
 
     // What ends the program; the real program quits the event loop.
     void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
@@ -103,6 +115,8 @@ private:
     void buildMenus();
     void describePorts();
     void Form_Unload();
+    void ShowRecordingNotice(int flag);
+    void showRecordingMenus();
 
     Globals &m_globals;
     Services m_services;
@@ -110,6 +124,10 @@ private:
     DisplayWindows m_displays;
     Readout m_readout;
     FrameReception m_reception;
+    RecordingSession m_recording;
+    std::unique_ptr<Printer> m_ownPrinter; // when the services bring none
+    Printer *m_printer;
+    ChkSpeed *m_statusWindow = nullptr;
     std::function<void()> m_exit;
 };
 

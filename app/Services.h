@@ -8,6 +8,7 @@ namespace quorvane {
 
 class Clock;
 class Dialogs;
+class Printer;
 class SerialComm;
 
 struct Services {
@@ -15,6 +16,7 @@ struct Services {
     Clock &clock;
     Dialogs &dialogs;
     QString workFolder; // where "commport.dat" lives
+    Printer *printer = nullptr; // nullptr: the system's printer
 };
 
 } // namespace quorvane

@@ -8,8 +8,10 @@ Startup::~Startup() = default;
 
 MeterRec &Startup::meterRec()
 {
-    if (!m_meterRec)
+    if (!m_meterRec) {
         m_meterRec = std::make_unique<MeterRec>(m_globals, m_services);
+        m_meterRec->setStatusWindow(&m_chkSpeed);
+    }
     return *m_meterRec;
 }
 

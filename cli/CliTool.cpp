@@ -1,0 +1,122 @@
+#include "cli/CliTool.h"
+
+#include "cli/Recorder.h"
+#include "cli/TerminationSignals.h"
+#include "common/Clock.h"
+#include "meter/PortNames.h"
+#include "meter/QtSerialComm.h"
+#include "recording/CsvExport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace quorvane
+{
+
+CliTool::CliTool(QIODevice &input, QIODevice &output, QIODevice &errors)
+    : m_input(input), m_output(output), m_errors(errors)
+{
+}
+
+void CliTool::error(const QString &text)
+{
+    m_errors.write(text.toLocal8Bit());
+}
+
+int CliTool::run(const QStringList &arguments)
+{
+    const CliCommand command = CliArguments::parse(arguments);
+    switch (command.kind) {
+    case CliCommand::Kind::Help:
+    case CliCommand::Kind::Version:
+        m_output.write(command.text.toLocal8Bit());
+        return Done;
+    case CliCommand::Kind::Error:
+        error(command.text);
+        return BadArguments;
+    case CliCommand::Kind::Record:
+        return record(command.record);
+    case CliCommand::Kind::ExportCsv:
+        return exportCsv(command.exportCsv);
+    }
+    return BadArguments;
+}
+
+int CliTool::exportCsv(const ExportOptions &options)
+{
+    QByteArray contents;
+    if (options.file == u"-") {
+        contents = m_input.readAll();
+    } else {
+        QFile file(options.file);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error(QStringLiteral("quorvane-cli: cannot read %1: %2\n")
+                      .arg(options.file, file.errorString()));
+            return FileFailed;
+        }
+        contents = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            error(QStringLiteral("quorvane-cli: cannot read %1: %2\n")
+                      .arg(options.file, file.errorString()));
+            return FileFailed;
+        }
+    }
+
+    const CsvConversion converted = CsvExport::convert(contents);
+    for (const CsvSkippedLine &skipped : converted.skipped)
+        error(QStringLiteral("quorvane-cli: %1:%2: not a recording line (%3), skipped\n")
+                  .arg(options.file)
+                  .arg(skipped.lineNumber)
+                  .arg(skipped.problem));
+
+    if (options.output.isEmpty() || options.output == u"-") {
+        if (m_output.write(converted.csv) != converted.csv.size()) {
+            error(QStringLiteral("quorvane-cli: cannot write the CSV: %1\n")
+                      .arg(m_output.errorString()));
+            return FileFailed;
+        }
+    } else {
+        // Written beside and renamed at the end: a failed export leaves no half file.
+        QSaveFile out(options.output);
+        if (!out.open(QIODevice::WriteOnly) || out.write(converted.csv) != converted.csv.size() ||
+            !out.commit()) {
+            error(QStringLiteral("quorvane-cli: cannot write %1: %2\n")
+                      .arg(options.output, out.errorString()));
+            return FileFailed;
+        }
+    }
+    return converted.skipped.isEmpty() ? Done : LinesSkipped;
+}
+
+int CliTool::record(const RecordOptions &options)
+{
+    // COM1..COM7 are named as the window's COM menu names them; anything else is
+    // a device path, opened as it is.
+    static const QRegularExpression comName(QStringLiteral("^COM([1-7])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch com = comName.match(options.port);
+    std::function<PortNames()> names = &PortNames::fromSystem;
+    int number = 1;
+    if (com.hasMatch()) {
+        number = com.captured(1).toInt();
+    } else {
+        const QString path = options.port;
+        names = [path] { return PortNames({}, {path}); };
+    }
+    QtSerialComm comm(names);
+    comm.setPortNumber(number);
+
+    SystemClock clock;
+    Recorder recorder(options, comm, clock, m_errors);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &recorder, [&](int) {
+        if (!options.quiet)
+            error(QStringLiteral("quorvane-cli: stopped, %1 line(s) written\n")
+                      .arg(recorder.linesWritten()));
+        recorder.stop(Done);
+    });
+    return recorder.run();
+}
+
+} // namespace quorvane

@@ -1,0 +1,45 @@
+#pragma once
+// The record command: receives frames as the main window does (same reception
+// tick, frame finder, decoders, silence handling and sample tick) and appends
+// one recording line per sample with the same writer, until the wanted number
+// of lines is written, a termination signal arrives or a line cannot be written.
+
+#include "cli/CliArguments.h"
+#include "common/Clock.h"
+#include "meter/SerialComm.h"
+
+#include <QIODevice>
+#include <QObject>
+
+namespace quorvane
+{
+
+class Recorder : public QObject
+{
+    Q_OBJECT
+public:
+    // `comm` is set up for the device already; `progress` gets the progress lines
+    // and the messages.
+    Recorder(const RecordOptions &options, SerialComm &comm, const Clock &clock,
+             QIODevice &progress, QObject *parent = nullptr);
+
+    // Runs the command in its own event loop; gives the exit status.
+    int run();
+
+    // Ends the run after the current handler; the file holds only whole lines.
+    void stop(int status);
+
+    int linesWritten() const { return m_lines; }
+
+private:
+    void say(const QString &text);
+
+    RecordOptions m_options;
+    SerialComm &m_comm;
+    const Clock &m_clock;
+    QIODevice &m_progress;
+    int m_lines = 0;
+    std::function<void(int)> m_quit;
+};
+
+} // namespace quorvane

@@ -1,0 +1,88 @@
+#include "recording/RecordingSession.h"
+
+#include "common/NumberText.h"
+#include "recording/RecordingFile.h"
+
+#include <QFileInfo>
+
+namespace quorvane
+{
+
+namespace
+{
+const QString noName = QStringLiteral("&Name");
+}
+
+RecordingSession::RecordingSession(Globals &globals, const ReadoutBoxes &boxes)
+    : m_globals(globals), m_boxes(boxes)
+{
+}
+
+QString RecordingSession::fileName() const
+{
+    return isNamed() ? m_menus.fileNameCaption.mid(6) : QString();
+}
+
+void RecordingSession::clearName()
+{
+    m_menus.fileNameCaption = noName;
+    m_menus.fileStart = false;
+    m_menus.fileStop = false;
+}
+
+bool RecordingSession::fileExists(const QString &name)
+{
+    // A folder of that name is no file to append to; naming it fails below.
+    const QFileInfo info(name);
+    return info.exists() && !info.isDir();
+}
+
+AppendResult RecordingSession::name(const QString &name)
+{
+    const AppendResult ready = FileAppender::prepare(name);
+    if (!ready.ok)
+        return ready;
+    m_menus.fileNameCaption = QStringLiteral("&Name=") + name;
+    m_menus.fileStart = true;
+    m_menus.pdata = true;
+    return ready;
+}
+
+void RecordingSession::start()
+{
+    m_menus.fileStop = true;
+    m_menus.fileStart = false;
+    m_menus.fileName = false;
+    m_globals.SampleTickCount = int(numericValue(m_boxes.text(ReadoutBoxes::SampleTime))) - 1;
+}
+
+void RecordingSession::stop()
+{
+    m_menus.fileStop = false;
+    m_menus.fileNameCaption = noName;
+    m_menus.fileName = true;
+    m_menus.pdata = false;
+}
+
+RecordingSession::TickResult RecordingSession::receptionTick()
+{
+    if (!isNamed()) {
+        m_menus.fileName = true;
+        return {};
+    }
+    const QString &time = m_boxes.text(ReadoutBoxes::Time);
+    if (!m_menus.fileStop || time == m_lastRecordedTime)
+        return {};
+
+    const QString file = fileName();
+    const AppendResult written = FileAppender::appendLine(
+        file, RecordingFile::line(RecordingFile::fromBoxes(m_boxes, m_globals.reading)));
+    if (!written.ok) {
+        stop();
+        return {Step::Failed, file, written.reason};
+    }
+    m_lastRecordedTime = time;
+    return {Step::Written, file, QString()};
+}
+
+} // namespace quorvane

@@ -1,0 +1,68 @@
+#pragma once
+// The state of recording and its rules, without windows: the File menu's states
+// (the Name caption carries the file name, an enabled End Recording means
+// "recording"), the last recorded sample time, and the line written at the
+// reception tick after each sample. The main window mirrors menus() onto its
+// menu; the command-line recorder uses the same steps without one.
+
+#include "readout/Globals.h"
+#include "readout/ReadoutBoxes.h"
+#include "recording/FileAppender.h"
+
+namespace quorvane
+{
+
+class RecordingSession
+{
+public:
+    // The enabled states of the File menu items that recording drives.
+    struct Menus {
+        QString fileNameCaption = QStringLiteral("&Name");
+        bool fileName = false;
+        bool fileStart = false;
+        bool fileStop = false;
+        bool pdata = false;
+    };
+
+    enum class Step { Nothing, Written, Failed };
+
+    struct TickResult {
+        Step step = Step::Nothing;
+        QString fileName; // the file written or failed
+        QString reason;   // the system's reason of a failure
+    };
+
+    RecordingSession(Globals &globals, const ReadoutBoxes &boxes);
+
+    const Menus &menus() const { return m_menus; }
+    // The name of the named file, empty while none is named.
+    QString fileName() const;
+    bool isNamed() const { return m_menus.fileNameCaption.size() != 5; }
+    bool isRecording() const { return m_menus.fileStop; }
+    const QString &LastRecordedTime() const { return m_lastRecordedTime; }
+
+    // An empty answer to the name question: no file is named any more.
+    void clearName();
+    // Whether the name stands for an existing file (the append question is asked).
+    static bool fileExists(const QString &name);
+    // Names the file, creating it empty when it does not exist. A file that
+    // cannot be created or appended to is not named, and the menus stay as they were.
+    AppendResult name(const QString &name);
+    // Recording runs from now on; the next sample tick takes a sample.
+    void start();
+    // Recording ends and the name is cleared.
+    void stop();
+
+    // The recording part of each reception tick, after the frame reception: while
+    // recording, writes the line of a sample not written yet. A line that cannot
+    // be written ends recording (as stop() does) and is reported in the result.
+    TickResult receptionTick();
+
+private:
+    Globals &m_globals;
+    const ReadoutBoxes &m_boxes;
+    Menus m_menus;
+    QString m_lastRecordedTime;
+};
+
+} // namespace quorvane

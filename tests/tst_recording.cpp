@@ -1,0 +1,385 @@
+// The recording file: the line layout, reading lines back by position, the
+// line-by-line writer with its failures, and the CSV export.
+
+#include "meter/MeterReading.h"
+#include "readout/ReadoutBoxes.h"
+#include "recording/CsvExport.h"
+#include "recording/FileAppender.h"
+#include "recording/RecordingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace quorvane;
+
+namespace
+{
+
+const QByteArray exampleLine =
+    "09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt O.K.,\r\n";
+
+RecordingFields example()
+{
+    return {QStringLiteral("09:05:07.0"), QStringLiteral("m/s"),    QStringLiteral("45.00"),
+            QStringLiteral("01.23"),      QStringLiteral("25.3 C"), QStringLiteral("Normal"),
+            QStringLiteral("Batt O.K.")};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<unreadable>");
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+class TestRecording : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineLayout_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected"); // the field with its comma
+        // Field 1 time (11), 2 unit (8), 3 range (11), 4 value (11),
+        // 5 temperature or area (10), 6 function (10), 7 battery (10).
+        QTest::newRow("time has no leading blank")
+            << 0 << "09:05:07.0" << QByteArray("09:05:07.0,");
+        QTest::newRow("empty time before a sample") << 0 << "" << QByteArray("          ,");
+        QTest::newRow("short unit padded left") << 1 << "m/s" << QByteArray("    m/s,");
+        QTest::newRow("HOLD") << 1 << "HOLD" << QByteArray("   HOLD,");
+        QTest::newRow("unit of exactly 7") << 1 << "ft/minX" << QByteArray("ft/minX,");
+        QTest::newRow("unit too long loses left") << 1 << "abcdefghij" << QByteArray("defghij,");
+        QTest::newRow("range") << 2 << "999900" << QByteArray("    999900,");
+        QTest::newRow("NO COM") << 3 << "NO COM" << QByteArray("    NO COM,");
+        QTest::newRow("OL") << 3 << "OL" << QByteArray("        OL,");
+        QTest::newRow("value of exactly 10") << 3 << "1234567890" << QByteArray("1234567890,");
+        QTest::newRow("value of 11 loses first") << 3 << "12345678901" << QByteArray("2345678901,");
+        QTest::newRow("value of 14 loses first four")
+            << 3 << "ABCD1234567890" << QByteArray("1234567890,");
+        QTest::newRow("temperature") << 4 << "-OL F" << QByteArray("    -OL F,");
+        QTest::newRow("area") << 4 << "0.125" << QByteArray("    0.125,");
+        QTest::newRow("function") << 5 << "2/3Vmax" << QByteArray("  2/3Vmax,");
+        QTest::newRow("Batt Low fills the field") << 6 << "Batt Low " << QByteArray("Batt Low ,");
+        QTest::newRow("Batt O.K.") << 6 << "Batt O.K." << QByteArray("Batt O.K.,");
+        QTest::newRow("empty battery") << 6 << "" << QByteArray("         ,");
+        QTest::newRow("not Latin-1 stays one character")
+            << 1 << "m/s\u20ac" << QByteArray("   m/s?,");
+    }
+
+    void lineLayout()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+
+        RecordingFields fields = example();
+        QString *texts[] = {&fields.time,
+                            &fields.unit,
+                            &fields.range,
+                            &fields.value,
+                            &fields.temperatureOrArea,
+                            &fields.function,
+                            &fields.battery};
+        *texts[field] = text;
+        const QByteArray line = RecordingFile::line(fields);
+
+        QCOMPARE(line.size(), 73);
+        QVERIFY(line.endsWith("\r\n"));
+        int start = 0;
+        for (int i = 0; i < field; ++i)
+            start += RecordingFile::FieldWidths[std::size_t(i)];
+        QCOMPARE(line.mid(start, RecordingFile::FieldWidths[std::size_t(field)]), expected);
+        // The other fields stay where they are: the commas never move.
+        for (int position : {11, 19, 30, 41, 51, 61, 71})
+            QCOMPARE(line.at(position - 1), ',');
+    }
+
+    void wholeExampleLine()
+    {
+        QCOMPARE(RecordingFile::line(example()), exampleLine);
+        QCOMPARE(RecordingFile::line(RecordingFields{}),
+                 QByteArray("          ,       ,          ,          ,         ,         ,"
+                            "         ,\r\n"));
+    }
+
+    void lineComesFromBoxesAndTheLatestFrame()
+    {
+        ReadoutBoxes boxes;
+        MeterReading reading;
+        boxes.setText(ReadoutBoxes::Time, QStringLiteral("23:59:59.9"));
+        boxes.setText(ReadoutBoxes::Unit, QStringLiteral("HOLD"));
+        boxes.setText(ReadoutBoxes::Range, QStringLiteral("8800"));
+        boxes.setText(ReadoutBoxes::Value, QStringLiteral("NO COM"));
+        boxes.setText(ReadoutBoxes::TemperatureArea, QStringLiteral("25.34 F"));
+        // The function box may say something else; the line takes the frame's text.
+        boxes.setText(ReadoutBoxes::Function, QStringLiteral("Box"));
+        reading.FunctionText = QStringLiteral("Max");
+        reading.BatteryText = QStringLiteral("Batt Low ");
+        QCOMPARE(
+            RecordingFile::line(RecordingFile::fromBoxes(boxes, reading)),
+            QByteArray(
+                "23:59:59.9,   HOLD,      8800,    NO COM,  25.34 F,      Max,Batt Low ,\r\n"));
+    }
+
+    void splitLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("fields"); // empty: not a line of the layout
+        QTest::addColumn<QString>("problem");
+        const QStringList exampleFields = {"09:05:07.0", "m/s",    "45.00",    "01.23",
+                                           "25.3 C",     "Normal", "Batt O.K."};
+        QTest::newRow("recording line") << exampleLine.chopped(2) << exampleFields << "";
+        QTest::newRow("datalogger line: battery without comma")
+            << QByteArray("09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal, Batt O.K.")
+            << exampleFields << "";
+        QTest::newRow("trailing blank of Batt Low is text")
+            << QByteArray("09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt Low ,")
+            << QStringList{"09:05:07.0", "m/s", "45.00", "01.23", "25.3 C", "Normal", "Batt Low "}
+            << "";
+        QTest::newRow("empty fields")
+            << QByteArray("          ,       ,          ,          ,         ,         ,         ,")
+            << QStringList{"", "", "", "", "", "", ""} << "";
+        QTest::newRow("short") << exampleLine.left(40) << QStringList{}
+                               << "40 characters instead of 71";
+        QTest::newRow("long") << exampleLine.chopped(2) + "x" << QStringList{}
+                              << "72 characters instead of 71";
+        QByteArray moved = exampleLine.chopped(2);
+        moved[29] = ' ';
+        QTest::newRow("comma missing") << moved << QStringList{} << "no comma at position 30";
+        QTest::newRow("empty") << QByteArray() << QStringList{} << "0 characters instead of 71";
+    }
+
+    void splitLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, problem);
+        QString why;
+        const auto split = RecordingFile::splitLine(line, &why);
+        QCOMPARE(split.has_value(), !fields.isEmpty());
+        QCOMPARE(why, problem);
+        if (split) {
+            QStringList texts;
+            for (const QByteArray &f : *split)
+                texts << QString::fromLatin1(f);
+            QCOMPARE(texts, fields);
+        }
+    }
+
+    void appendCreatesAndAppendsWithoutSeparator()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("run.txt"));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
+        QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
+        QCOMPARE(readAll(path), exampleLine + exampleLine);
+
+        // An existing file from an earlier run gets the new lines right after its own.
+        writeFile(dir.filePath(QStringLiteral("old.txt")), exampleLine);
+        QVERIFY(FileAppender::appendLine(dir.filePath(QStringLiteral("old.txt")), exampleLine).ok);
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("old.txt"))), exampleLine + exampleLine);
+    }
+
+    void newLineNeverFollowsATornLine_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("empty file") << QByteArray() << exampleLine;
+        QTest::newRow("whole lines") << exampleLine << exampleLine + exampleLine;
+        QTest::newRow("torn in the middle")
+            << exampleLine + "09:05:08.0,    m/s,"
+            << exampleLine + "09:05:08.0,    m/s,\r\n" + exampleLine;
+        QTest::newRow("torn between CR and LF")
+            << exampleLine + exampleLine.chopped(1) << exampleLine + exampleLine + exampleLine;
+        QTest::newRow("a line ending with LF only")
+            << QByteArray("notes\n") << QByteArray("notes\n") + exampleLine;
+    }
+
+    void newLineNeverFollowsATornLine()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("torn.txt"));
+        writeFile(path, before);
+        QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
+        QCOMPARE(readAll(path), after);
+    }
+
+    void appendFailures_data()
+    {
+        QTest::addColumn<QString>("path"); // "%1" is a temporary folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full") << "/dev/full"
+                                   << "No space left on device";
+        QTest::newRow("folder removed") << "%1/gone/run.txt"
+                                        << "No such file or directory";
+        QTest::newRow("name is a folder") << "%1"
+                                          << "Is a directory";
+    }
+
+    void appendFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const AppendResult result = FileAppender::appendLine(
+            QString(path).replace(QStringLiteral("%1"), dir.path()), exampleLine);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, reason);
+    }
+
+    void preparing()
+    {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));
+        QVERIFY(FileAppender::prepare(fresh).ok);
+        QVERIFY(QFile::exists(fresh));
+        QCOMPARE(QFileInfo(fresh).size(), 0);
+
+        const QString old = dir.filePath(QStringLiteral("old.txt"));
+        writeFile(old, "torn");
+        QVERIFY(FileAppender::prepare(old).ok);
+        QCOMPARE(readAll(old), QByteArray("torn"));
+
+        QCOMPARE(FileAppender::prepare(dir.filePath(QStringLiteral("no/such.txt"))).reason,
+                 QStringLiteral("No such file or directory"));
+        QCOMPARE(FileAppender::prepare(dir.path()).reason, QStringLiteral("Is a directory"));
+    }
+
+    void readOnlyFolder()
+    {
+        if (runningAsRoot())
+            QSKIP("permissions do not stop root from writing");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString existing = folder + QStringLiteral("/old.txt");
+        writeFile(existing, exampleLine);
+        QVERIFY(QFile::setPermissions(existing, QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+        const AppendResult created = FileAppender::prepare(folder + QStringLiteral("/new.txt"));
+        const AppendResult appended = FileAppender::appendLine(existing, exampleLine);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
+
+        QCOMPARE(created.reason, QStringLiteral("Permission denied"));
+        QCOMPARE(appended.reason, QStringLiteral("Permission denied"));
+        QCOMPARE(readAll(existing), exampleLine);
+    }
+
+    // A write the system cuts short (here a file size limit) is taken back: the
+    // file keeps its whole lines and nothing of the failed one.
+    void failedWriteLeavesNoPartialLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("limited.txt"));
+        QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
+        QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
+
+        struct rlimit old {
+        };
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = rlim_t(exampleLine.size() * 2 + 30);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        const AppendResult result = FileAppender::appendLine(path, exampleLine);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, QStringLiteral("File too large"));
+        QCOMPARE(readAll(path), exampleLine + exampleLine);
+        QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
+        QCOMPARE(readAll(path), exampleLine + exampleLine + exampleLine);
+    }
+
+    void csvOfGoodFile()
+    {
+        const QByteArray file =
+            exampleLine +
+            "09:05:08.0,   HOLD,      8800,    NO COM,    -OL F,  2/3Vmax,Batt Low ,\r\n" +
+            // a datalogger line: the battery without the comma
+            "10:00:00.0,    CMM,     99.99,     12.34,    0.125,  Average, Batt O.K.\r\n";
+        const CsvConversion csv = CsvExport::convert(file);
+        QCOMPARE(csv.rows, 3);
+        QVERIFY(csv.skipped.isEmpty());
+        QCOMPARE(csv.csv,
+                 QByteArray("time,unit,range,value,temperature_or_area,function,battery\r\n"
+                            "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
+                            "09:05:08.0,HOLD,8800,NO COM,-OL F,2/3Vmax,Batt Low \r\n"
+                            "10:00:00.0,CMM,99.99,12.34,0.125,Average,Batt O.K.\r\n"));
+    }
+
+    void csvQuotesAsRfc4180()
+    {
+        QCOMPARE(CsvExport::quoted("plain text"), QByteArray("plain text"));
+        QCOMPARE(CsvExport::quoted("1,5"), QByteArray("\"1,5\""));
+        QCOMPARE(CsvExport::quoted("say \"hi\""), QByteArray("\"say \"\"hi\"\"\""));
+        QCOMPARE(CsvExport::quoted("a\rb"), QByteArray("\"a\rb\""));
+        QCOMPARE(CsvExport::quoted(""), QByteArray(""));
+
+        // Fields are taken by position, so a comma inside a field is text.
+        const QByteArray line =
+            "09:05:07.0,    m/s,     45.00,      1,23,   \"25\" C,   Normal,Batt O.K.,\r\n";
+        QCOMPARE(CsvExport::convert(line).csv.split('\n').at(1),
+                 QByteArray("09:05:07.0,m/s,45.00,\"1,23\",\"\"\"25\"\" C\",Normal,Batt O.K.\r"));
+    }
+
+    void csvOfDamagedFile()
+    {
+        const QByteArray file = exampleLine +                        // 1 good
+                                "\r\n" +                             // 2 empty
+                                "09:05:08.0,    m/s,     45.0\r\n" + // 3 torn, closed later
+                                exampleLine.chopped(2) + "\n" +      // 4 good, LF only
+                                QByteArray(71, 'x') + "\r\n" +       // 5 no commas
+                                exampleLine.chopped(2);              // 6 good, no line end
+        const CsvConversion csv = CsvExport::convert(file);
+        QCOMPARE(csv.rows, 3);
+        QCOMPARE(csv.skipped.size(), 3);
+        QCOMPARE(csv.skipped[0].lineNumber, 2);
+        QCOMPARE(csv.skipped[1].lineNumber, 3);
+        QCOMPARE(csv.skipped[1].problem, QStringLiteral("28 characters instead of 71"));
+        QCOMPARE(csv.skipped[2].lineNumber, 5);
+        QVERIFY(csv.skipped[2].problem.startsWith(QStringLiteral("no comma at position")));
+        const QByteArray row = "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n";
+        QCOMPARE(csv.csv, QByteArray(CsvExport::Header) + "\r\n" + row + row + row);
+    }
+
+    void csvOfEmptyFile()
+    {
+        const CsvConversion csv = CsvExport::convert(QByteArray());
+        QCOMPARE(csv.csv, QByteArray(CsvExport::Header) + "\r\n");
+        QCOMPARE(csv.rows, 0);
+        QVERIFY(csv.skipped.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecording)
+#include "tst_recording.moc"
