@@ -1,0 +1,455 @@
+// Recording in the main window: the File menu through name, start and end, the
+// append question, the line written after each sample, the "Recording !"
+// notice, failures to create or write the file, and Print Data.
+
+#include "app/ChkSpeed.h"
+#include "app/MeterRec.h"
+#include "app/Startup.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/MemorySerialComm.h"
+#include "tests/support/RecordingPrinter.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace quorvane;
+
+namespace
+{
+
+// A velocity frame in m/s, range 45.00, 25.3 C, showing the four value digits.
+QByteArray frame(std::array<int, 4> value)
+{
+    QByteArray out;
+    for (int v : {0x0D, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2, 5, 3})
+        out += char(v);
+    for (int v : value)
+        out += char(v);
+    return out;
+}
+
+QByteArray line(const char *time, const char *value)
+{
+    return QByteArray(time) + ",    m/s,     45.00," + QByteArray(10 - qstrlen(value), ' ') +
+           value + ",   25.3 C,   Normal,Batt O.K.,\r\n";
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<unreadable>");
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+struct Menus {
+    QString caption;
+    bool name, start, stop, print;
+    bool operator==(const Menus &) const = default;
+};
+
+char *toString(const Menus &m)
+{
+    return QTest::toString(QStringLiteral("%1 name=%2 start=%3 stop=%4 print=%5")
+                               .arg(m.caption)
+                               .arg(m.name)
+                               .arg(m.start)
+                               .arg(m.stop)
+                               .arg(m.print));
+}
+
+struct Window {
+    Window()
+    {
+        comm.setPortNumber(1);
+        comm.open();
+        window.setStatusWindow(&status);
+    }
+
+    Menus menus() const
+    {
+        return {window.FileName->text(), window.FileName->isEnabled(),
+                window.FileStart->isEnabled(), window.FileStop->isEnabled(),
+                window.Pdata->isEnabled()};
+    }
+
+    // A frame arrives and is received.
+    void receive(std::array<int, 4> value)
+    {
+        comm.feed(frame(value));
+        window.Timer2_Timer();
+    }
+
+    // The sample tick at the given time of day, then the next reception tick.
+    void sampleAt(double seconds)
+    {
+        clock.seconds = seconds;
+        window.Timer1_Timer();
+        window.Timer2_Timer();
+    }
+
+    void name(const QString &path)
+    {
+        dialogs.inputAnswers << path;
+        window.FileName_Click();
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    MemorySerialComm comm;
+    FakeClock clock;
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+    Globals globals;
+    ChkSpeed status;
+    MeterRec window{globals, Services{comm, clock, dialogs, folder.path(), &printer}};
+};
+
+constexpr double At090507 = 9 * 3600 + 5 * 60 + 7.0;
+
+} // namespace
+
+class TestRecordingWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wholeCycle()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        QCOMPARE(w.menus(), (Menus{"&Name", false, false, false, false}));
+        w.window.Timer2_Timer();
+        QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, false}));
+
+        w.dialogs.inputAnswers << file;
+        w.window.FileName->trigger();
+        QCOMPARE(w.dialogs.asked.size(), 1);
+        QCOMPARE(w.dialogs.asked[0].text, QStringLiteral("Enter the name of file to store data"));
+        QCOMPARE(w.dialogs.asked[0].title, QStringLiteral("FILE NAME"));
+        QCOMPARE(w.dialogs.asked[0].defaultText, QString());
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(readAll(file), QByteArray());
+        QCOMPARE(w.menus(), (Menus{"&Name=" + file, true, true, false, true}));
+
+        // A sample taken before recording starts is written at the first tick after Start.
+        w.receive({0, 1, 2, 3});
+        w.sampleAt(At090507);
+        QCOMPARE(readAll(file), QByteArray());
+
+        w.window.FileStart->trigger();
+        QCOMPARE(w.menus(), (Menus{"&Name=" + file, false, false, true, true}));
+        QVERIFY(w.status.isVisible());
+        QCOMPARE(w.status.text(), QStringLiteral("Recording !"));
+        QCOMPARE(w.status.windowTitle(), QString());
+        QCOMPARE(w.globals.SampleTickCount, 0);
+
+        w.window.Timer2_Timer();
+        QCOMPARE(readAll(file), line("09:05:07.0", "01.23"));
+        w.window.Timer2_Timer(); // the same sample is written once
+        QCOMPARE(readAll(file), line("09:05:07.0", "01.23"));
+
+        // The line of a sample carries the latest frame's value.
+        w.receive({0, 2, 5, 0});
+        w.sampleAt(At090507 + 1);
+        w.receive({0, 3, 0, 0});
+        w.sampleAt(At090507 + 2.05);
+        QCOMPARE(readAll(file), line("09:05:07.0", "01.23") + line("09:05:08.0", "02.50") +
+                                    line("09:05:09.0", "03.00"));
+        QCOMPARE(w.window.recording().LastRecordedTime(), QStringLiteral("09:05:09.0"));
+
+        w.window.FileStop->trigger();
+        QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, false}));
+        QVERIFY(!w.status.isVisible());
+        w.sampleAt(At090507 + 3);
+        QCOMPARE(readAll(file).count('\n'), 3);
+    }
+
+    void nothingIsWrittenBeforeTheFirstSample()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        w.name(file);
+        w.window.FileStart->trigger();
+        for (int i = 0; i < 5; ++i)
+            w.receive({0, 1, 2, 3});
+        QCOMPARE(readAll(file), QByteArray());
+        w.sampleAt(At090507);
+        QCOMPARE(readAll(file), line("09:05:07.0", "01.23"));
+    }
+
+    void startMakesTheNextTickASample()
+    {
+        Window w;
+        w.dialogs.inputAnswers << QStringLiteral("5");
+        w.window.SampleRate_Click();
+        w.name(w.path(QStringLiteral("run.txt")));
+        w.window.FileStart->trigger();
+        QCOMPARE(w.globals.SampleTickCount, 4);
+        w.clock.seconds = At090507;
+        w.window.Timer1_Timer();
+        QCOMPARE(w.window.boxes().text(ReadoutBoxes::Time), QStringLiteral("09:05:07.0"));
+    }
+
+    void appendYes()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("old.txt"));
+        writeFile(file, line("08:00:00.0", "09.99"));
+        w.dialogs.messageAnswers << Dialogs::Answer::Yes;
+        w.name(file);
+        QCOMPARE(w.dialogs.asked.size(), 2);
+        QCOMPARE(w.dialogs.asked[1].text, QStringLiteral("File exists, append data to it"));
+        QCOMPARE(w.dialogs.asked[1].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(w.dialogs.asked[1].icon, Dialogs::Icon::Question);
+        QCOMPARE(w.menus(), (Menus{"&Name=" + file, false, true, false, true}));
+
+        w.window.FileStart->trigger();
+        w.receive({0, 1, 2, 3});
+        w.sampleAt(At090507);
+        QCOMPARE(readAll(file), line("08:00:00.0", "09.99") + line("09:05:07.0", "01.23"));
+    }
+
+    void appendNoKeepsThePreviousName()
+    {
+        Window w;
+        const QString first = w.path(QStringLiteral("first.txt"));
+        const QString existing = w.path(QStringLiteral("existing.txt"));
+        writeFile(existing, line("08:00:00.0", "09.99"));
+        w.window.Timer2_Timer();
+        w.name(first);
+        w.name(existing); // the question is answered No
+        QCOMPARE(w.dialogs.messages(), QStringList{"File exists, append data to it"});
+        QCOMPARE(w.menus(), (Menus{"&Name=" + first, true, true, false, true}));
+        QCOMPARE(readAll(existing), line("08:00:00.0", "09.99"));
+    }
+
+    void cancelClearsTheName()
+    {
+        Window w;
+        w.window.Timer2_Timer();
+        w.name(w.path(QStringLiteral("run.txt")));
+        w.window.FileName_Click(); // Cancel
+        // Print Data keeps its state, but with no file named it does nothing.
+        QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, true}));
+        w.window.Pdata->trigger();
+        QVERIFY(w.printer.documents.isEmpty());
+    }
+
+    void nameWithAmpersandIsShownAsTyped()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("a&b.txt"));
+        w.name(file);
+        QCOMPARE(w.window.recording().fileName(), file);
+        QCOMPARE(w.window.FileName->text(), QString("&Name=" + QString(file).replace("&", "&&")));
+        QVERIFY(QFile::exists(file));
+    }
+
+    void nameThatCannotBeCreated_data()
+    {
+        QTest::addColumn<QString>("name"); // "%1" is the window's folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder missing") << "%1/gone/run.txt"
+                                        << "No such file or directory";
+        QTest::newRow("a folder") << "%1"
+                                  << "Is a directory";
+    }
+
+    void nameThatCannotBeCreated()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        Window w;
+        name.replace(QStringLiteral("%1"), w.folder.path());
+        w.window.Timer2_Timer();
+        w.name(name);
+        QCOMPARE(
+            w.dialogs.messages(),
+            QStringList{QStringLiteral("Cannot record into the file %1 (%2).").arg(name, reason)});
+        QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, false}));
+
+        // A file named before stays named.
+        const QString good = w.path(QStringLiteral("good.txt"));
+        w.name(good);
+        w.name(name);
+        QCOMPARE(w.menus(), (Menus{"&Name=" + good, true, true, false, true}));
+    }
+
+    // A line that cannot be written ends recording with a message naming the
+    // file and the reason; the menus go back to "no file named".
+    void writeFailureEndsRecording_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("disk full") << "disk full";
+        QTest::newRow("folder removed") << "folder removed";
+        QTest::newRow("file replaced by a folder") << "folder";
+    }
+
+    void writeFailureEndsRecording()
+    {
+        QFETCH(QString, kind);
+        Window w;
+        QString file = w.path(QStringLiteral("sub/run.txt"));
+        QString reason = QStringLiteral("No such file or directory");
+        QVERIFY(QDir(w.folder.path()).mkdir(QStringLiteral("sub")));
+        if (kind == u"disk full") {
+            file = QStringLiteral("/dev/full");
+            reason = QStringLiteral("No space left on device");
+            w.dialogs.messageAnswers << Dialogs::Answer::Yes; // it exists
+        }
+        w.name(file);
+        w.window.FileStart->trigger();
+        w.receive({0, 1, 2, 3});
+        if (kind == u"folder removed")
+            QVERIFY(QDir(w.path(QStringLiteral("sub"))).removeRecursively());
+        if (kind == u"folder") {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+            reason = QStringLiteral("Is a directory");
+        }
+        w.sampleAt(At090507);
+
+        const QString message = w.dialogs.messages().value(w.dialogs.messages().size() - 1);
+        QCOMPARE(message, QStringLiteral("Recording ended: the file %1 cannot be written (%2). The "
+                                         "lines recorded before are kept.")
+                              .arg(file, reason));
+        QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, false}));
+        QVERIFY(!w.status.isVisible());
+        w.sampleAt(At090507 + 1); // no more tries, no more messages
+        QCOMPARE(w.dialogs.messages().size(), kind == u"disk full" ? 2 : 1);
+    }
+
+    void earlierLinesSurviveAFailedWrite()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        w.name(file);
+        w.window.FileStart->trigger();
+        w.receive({0, 1, 2, 3});
+        w.sampleAt(At090507);
+        w.sampleAt(At090507 + 1);
+
+        // The disk takes only part of the third line.
+        struct rlimit old {
+        };
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = 73 * 2 + 20;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        w.sampleAt(At090507 + 2);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+
+        QCOMPARE(readAll(file), line("09:05:07.0", "01.23") + line("09:05:08.0", "01.23"));
+        QVERIFY(w.dialogs.messages().value(0).contains(QStringLiteral("(File too large)")));
+        QVERIFY(!w.window.recording().isRecording());
+    }
+
+    void lastRecordedTimeOutlivesARecording()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        w.name(file);
+        w.window.FileStart->trigger();
+        w.receive({0, 1, 2, 3});
+        w.sampleAt(At090507);
+        w.window.FileStop->trigger();
+
+        w.dialogs.messageAnswers << Dialogs::Answer::Yes;
+        w.name(file);
+        w.window.FileStart->trigger();
+        w.window.Timer2_Timer(); // the sample written before is not written again
+        QCOMPARE(readAll(file), line("09:05:07.0", "01.23"));
+        w.sampleAt(At090507 + 1);
+        QCOMPARE(readAll(file), line("09:05:07.0", "01.23") + line("09:05:08.0", "01.23"));
+    }
+
+    void holdIsRecordedWithTheLastFunctionAndBattery()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        w.name(file);
+        w.window.FileStart->trigger();
+        QByteArray low = frame({0, 1, 2, 3});
+        low[4] = 0x08 | 0x00; // battery low, Normal
+        w.comm.feed(low);
+        w.window.Timer2_Timer();
+        QByteArray held = frame({0, 1, 2, 3});
+        held[3] = 0x01; // hold
+        w.comm.feed(held);
+        w.window.Timer2_Timer();
+        w.sampleAt(At090507);
+        QCOMPARE(
+            readAll(file),
+            QByteArray(
+                "09:05:07.0,   HOLD,     45.00,     01.23,   25.3 C,   Normal,Batt Low ,\r\n"));
+    }
+
+    void printData()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        w.name(file);
+        w.window.Pdata->trigger(); // named, still empty: the document ends without a line
+        QCOMPARE(w.printer.documents.size(), 1);
+        QVERIFY(w.printer.documents[0].lines.isEmpty());
+
+        writeFile(file, line("09:05:07.0", "01.23") + line("09:05:08.0", "02.50"));
+        w.window.Pdata->trigger();
+        QCOMPARE(w.printer.documents.size(), 2);
+        QCOMPARE(
+            w.printer.documents[1].lines,
+            (QStringList{"    " + QString::fromLatin1(line("09:05:07.0", "01.23").chopped(2)),
+                         "    " + QString::fromLatin1(line("09:05:08.0", "02.50").chopped(2))}));
+        QVERIFY(w.printer.current.lines.isEmpty());
+    }
+
+    void printDataOfAFileThatWentAway()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        w.name(file);
+        QVERIFY(QFile::remove(file));
+        w.window.Pdata->trigger();
+        QVERIFY(w.printer.documents.isEmpty());
+        QVERIFY(w.printer.current.lines.isEmpty());
+        QCOMPARE(w.dialogs.messages(), QStringList{"The file " + file + " cannot be read."});
+    }
+
+    void startupHandsTheStatusWindowOver()
+    {
+        QTemporaryDir folder;
+        MemorySerialComm comm;
+        FakeClock clock;
+        ScriptedDialogs dialogs;
+        RecordingPrinter printer;
+        Startup startup(Services{comm, clock, dialogs, folder.path(), &printer});
+        MeterRec &window = startup.meterRec();
+        dialogs.inputAnswers << folder.filePath(QStringLiteral("run.txt"));
+        window.FileName_Click();
+        window.FileStart_Click();
+        QVERIFY(startup.CHKSPEED().isVisible());
+        QCOMPARE(startup.CHKSPEED().text(), QStringLiteral("Recording !"));
+        window.FileStop_Click();
+        QVERIFY(!startup.CHKSPEED().isVisible());
+    }
+};
+
+QTEST_MAIN(TestRecordingWindow)
+#include "tst_recording_window.moc"
