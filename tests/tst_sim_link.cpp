@@ -1,0 +1,334 @@
+// The simulator's line, end to end: the real quorvane-meter-sim on a real
+// pseudo-terminal, read through the program's own serial port class. What
+// arrives is exactly what the encoders make, command by command.
+
+#include "meter/QtSerialComm.h"
+#include "sim/FrameEncoder.h"
+#include "sim/MeterSimulator.h"
+#include "sim/Scenario.h"
+#include "sim/SimulatorOptions.h"
+#include "support/SimulatorProcess.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <functional>
+
+using namespace quorvane;
+using namespace quorvane::sim;
+
+namespace
+{
+
+// The device read as the program reads it, every chunk with its arrival time.
+class Capture
+{
+public:
+    explicit Capture(const QString &device) : m_comm([device] { return PortNames({}, {device}); })
+    {
+        m_comm.setPortNumber(1);
+        m_clock.start();
+    }
+    bool open() { return m_comm.open().ok; }
+
+    struct Chunk {
+        qint64 ms;
+        qsizetype end; // offset just past the chunk in all()
+    };
+
+    // Reads for the given time.
+    void pump(int ms)
+    {
+        pumpUntil([] { return false; }, ms);
+    }
+    // Reads until `done` holds or the time is up; tells whether it held.
+    bool pumpUntil(const std::function<bool()> &done, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const QByteArray bytes = m_comm.takeAll();
+            if (!bytes.isEmpty()) {
+                m_all += bytes;
+                m_chunks.append({m_clock.elapsed(), m_all.size()});
+            }
+            if (done())
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(2);
+        }
+    }
+    void forget()
+    {
+        m_comm.takeAll();
+        m_all.clear();
+        m_chunks.clear();
+    }
+
+    const QByteArray &all() const { return m_all; }
+    const QList<Chunk> &chunks() const { return m_chunks; }
+    // Arrival time of the byte at `offset`.
+    qint64 arrival(qsizetype offset) const
+    {
+        for (const Chunk &c : m_chunks)
+            if (offset < c.end)
+                return c.ms;
+        return -1;
+    }
+
+private:
+    QtSerialComm m_comm;
+    QElapsedTimer m_clock;
+    QByteArray m_all;
+    QList<Chunk> m_chunks;
+};
+
+// The stream cut into the scenario's frames, in the order the scenario makes
+// them, and the bytes that are not such frames.
+struct Stream {
+    int firstFrame = -1; // index in the scenario of the first whole frame
+    int frames = 0;      // whole frames in order
+    qsizetype lead = 0;  // bytes before the first whole frame
+    QByteArray other;    // bytes that are not the next expected frame
+    QList<qsizetype> otherAt;
+    bool partialTail = false;
+    QList<qsizetype> frameStarts;
+};
+
+Stream cut(const QByteArray &bytes, Scenario::Kind kind, quint32 seed, int scenarioFrames = 3000)
+{
+    Scenario scenario(kind, seed);
+    QList<QByteArray> expected;
+    for (int i = 0; i < scenarioFrames; ++i)
+        expected << frameBytes(scenario.next());
+
+    Stream s;
+    qsizetype pos = 0;
+    for (; pos < qMin<qsizetype>(bytes.size(), 64) && s.firstFrame < 0; ++pos) {
+        const QByteArray window = bytes.mid(pos, 15);
+        s.firstFrame = int(expected.indexOf(window));
+        if (s.firstFrame >= 0)
+            break;
+    }
+    if (s.firstFrame < 0)
+        return s;
+    s.lead = pos;
+    int k = s.firstFrame;
+    while (pos < bytes.size() && k < expected.size()) {
+        if (bytes.mid(pos, 15) == expected[k]) {
+            s.frameStarts << pos;
+            pos += 15;
+            ++k;
+            ++s.frames;
+        } else if (bytes.size() - pos < 15 && expected[k].startsWith(bytes.mid(pos))) {
+            s.partialTail = true;
+            break;
+        } else {
+            s.other += bytes[pos];
+            s.otherAt << pos;
+            ++pos;
+        }
+    }
+    return s;
+}
+
+QByteArray dumpFor(const QStringList &arguments)
+{
+    const SimulatorOptions::Parsed parsed =
+        SimulatorOptions::parse(QStringList{QStringLiteral("sim")} + arguments);
+    return parsed.error.isEmpty() ? MeterSimulator::dumpBytes(parsed.options) : QByteArray();
+}
+
+} // namespace
+
+class SimLinkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void streamIsTheEncodedFrames();
+    void garbageInsertsExactlyTheBytesAsked();
+    void splitSendsOneFrameInTwoWrites();
+    void dumpArrivesByteForByte_data();
+    void dumpArrivesByteForByte();
+    void dumpHoldsTheFrameStream();
+    void lineNobodyReadsNeverBlocks();
+};
+
+void SimLinkTest::streamIsTheEncodedFrames()
+{
+    SimulatorProcess sim({"--scenario", "mixed", "--seed", "11", "--rate", "20"});
+    QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
+    Capture capture(sim.devicePath());
+    QVERIFY(capture.open());
+    capture.pump(1500);
+
+    const Stream s = cut(capture.all(), Scenario::Kind::Mixed, 11);
+    QVERIFY2(s.firstFrame >= 0, qPrintable(capture.all().left(60).toHex(' ')));
+    QVERIFY2(s.frames >= 15, qPrintable(QString::number(s.frames)));
+    QCOMPARE(s.lead, 0);
+    QCOMPARE(s.other.toHex(' '), QByteArray());
+    // Sent whole: every chunk ends on a frame boundary.
+    for (const Capture::Chunk &chunk : capture.chunks())
+        QVERIFY(chunk.end % 15 == 0);
+}
+
+void SimLinkTest::garbageInsertsExactlyTheBytesAsked()
+{
+    SimulatorProcess sim({"--seed", "12", "--rate", "10"});
+    QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
+    Capture capture(sim.devicePath());
+    QVERIFY(capture.open());
+    capture.pump(300);
+    QVERIFY(sim.command(QStringLiteral("garbage 37")));
+    QVERIFY(sim.reports().last().contains(QStringLiteral("37 random byte(s) sent")));
+    capture.pump(600);
+
+    const Stream s = cut(capture.all(), Scenario::Kind::Velocity, 12);
+    QVERIFY(s.firstFrame >= 0);
+    QCOMPARE(s.other.size(), 37);
+    // All in one place, between two whole frames.
+    QCOMPARE(s.otherAt.last() - s.otherAt.first(), 36);
+    QVERIFY(s.frameStarts.contains(s.otherAt.first() - 15));
+    QVERIFY(s.frameStarts.contains(s.otherAt.last() + 1));
+    QVERIFY(s.frameStarts.size() >= 6);
+}
+
+void SimLinkTest::splitSendsOneFrameInTwoWrites()
+{
+    SimulatorProcess sim({"--seed", "13", "--rate", "4"});
+    QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
+    Capture capture(sim.devicePath());
+    QVERIFY(capture.open());
+    capture.pump(300);
+    const qsizetype from = sim.reportCount();
+    QVERIFY(sim.command(QStringLiteral("split")));
+    QString done;
+    QVERIFY(capture.pumpUntil(
+        [&] {
+            done = sim.waitForReport(QStringLiteral("split: frame sent as"), from, 0);
+            return !done.isEmpty();
+        },
+        3000));
+    capture.pump(600);
+    const QRegularExpressionMatch parts =
+        QRegularExpression(QStringLiteral("(\\d+) \\+ (\\d+) bytes")).match(done);
+    QVERIFY2(parts.hasMatch(), qPrintable(done));
+    const int first = parts.captured(1).toInt();
+    QCOMPARE(first + parts.captured(2).toInt(), 15);
+
+    // The bytes are the same frames as ever; one of them came in two parts, the
+    // second at least most of the gap after the first.
+    const Stream s = cut(capture.all(), Scenario::Kind::Velocity, 13);
+    QVERIFY(s.firstFrame >= 0);
+    QCOMPARE(s.other.toHex(' '), QByteArray());
+    int splitFrames = 0;
+    for (qsizetype start : s.frameStarts) {
+        const qint64 begun = capture.arrival(start), ended = capture.arrival(start + 14);
+        if (ended - begun >= 60) {
+            ++splitFrames;
+            QCOMPARE(capture.arrival(start + first - 1), begun);
+            QCOMPARE(capture.arrival(start + first), ended);
+        }
+    }
+    QCOMPARE(splitFrames, 1);
+}
+
+void SimLinkTest::dumpArrivesByteForByte_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("defaults: 100 records, 5 s") << QStringList{"--seed", "21"};
+    QTest::newRow("empty memory") << QStringList{"--seed", "22",         "--records",
+                                                 "0",      "--scenario", "battery"};
+    QTest::newRow("3000 records of every kind, 255 s") << QStringList{
+        "--seed", "23", "--records", "3000", "--interval", "255", "--scenario", "mixed"};
+}
+
+void SimLinkTest::dumpArrivesByteForByte()
+{
+    QFETCH(QStringList, arguments);
+    const QByteArray expected = dumpFor(arguments);
+    QVERIFY(expected.size() >= 769);
+
+    SimulatorProcess sim(arguments);
+    QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
+    Capture capture(sim.devicePath());
+    QVERIFY(capture.open());
+    // As the user does before a download: the meter's output off, then the key.
+    QVERIFY(sim.command(QStringLiteral("pause")));
+    capture.pump(300);
+    capture.forget();
+    QVERIFY(sim.command(QStringLiteral("dump")));
+    QVERIFY(sim.reports().last().contains(QStringLiteral("(%1 bytes)").arg(expected.size())));
+    QVERIFY(capture.pumpUntil([&] { return capture.all().size() >= expected.size(); }, 10000));
+    capture.pump(300); // and nothing after it
+    QCOMPARE(capture.all().size(), expected.size());
+    QVERIFY(capture.all() == expected);
+}
+
+void SimLinkTest::dumpHoldsTheFrameStream()
+{
+    const QStringList arguments = {"--seed", "24", "--rate", "10", "--records", "50"};
+    const QByteArray image = dumpFor(arguments);
+    SimulatorProcess sim(arguments);
+    QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
+    Capture capture(sim.devicePath());
+    QVERIFY(capture.open());
+    capture.pump(500);
+    const qsizetype from = sim.reportCount();
+    QVERIFY(sim.command(QStringLiteral("dump")));
+    QVERIFY(capture.pumpUntil(
+        [&] { return !sim.waitForReport(QStringLiteral("dump: over"), from, 0).isEmpty(); }, 8000));
+    capture.pump(600);
+
+    // Frames, the whole image untouched, silence, frames again.
+    const qsizetype at = capture.all().indexOf(image);
+    QVERIFY(at > 0);
+    const Stream before = cut(capture.all().left(at), Scenario::Kind::Velocity, 24);
+    QVERIFY(before.frames >= 3);
+    QCOMPARE(before.other.size(), 0);
+    const QByteArray after = capture.all().mid(at + image.size());
+    const Stream resumed = cut(after, Scenario::Kind::Velocity, 24);
+    QCOMPARE(resumed.lead, 0);
+    QCOMPARE(resumed.firstFrame,
+             before.firstFrame + before.frames); // no frame lost or made meanwhile
+    QVERIFY(resumed.frames >= 2);
+    const qint64 silence =
+        capture.arrival(at + image.size()) - capture.arrival(at + image.size() - 1);
+    QVERIFY2(silence >= MeterSimulator::DumpQuietMs - 300, qPrintable(QString::number(silence)));
+}
+
+void SimLinkTest::lineNobodyReadsNeverBlocks()
+{
+    SimulatorProcess sim({"--seed", "25", "--rate", "200"});
+    QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
+    // Nobody has the device open: a megabyte of noise fills the terminal and the
+    // simulator's queue; frames are dropped meanwhile, commands still answered.
+    QVERIFY(sim.command(QStringLiteral("garbage 1048576"), QString(), 2000));
+    QVERIFY(!sim.waitForReport(QStringLiteral("line: nobody reads; frames are dropped"), 0, 3000)
+                 .isEmpty());
+    QVERIFY(sim.command(QStringLiteral("pause"), QString(), 1000));
+    QVERIFY(sim.command(QStringLiteral("help"), QString(), 1000));
+
+    // A reader comes: the noise drains, and frames flow again after resume.
+    Capture capture(sim.devicePath());
+    QVERIFY(capture.open());
+    const qsizetype from = sim.reportCount();
+    QVERIFY(sim.command(QStringLiteral("resume")));
+    QVERIFY(capture.pumpUntil(
+        [&] {
+            return !sim.waitForReport(QStringLiteral("line: frames go through again"), from, 0)
+                        .isEmpty();
+        },
+        10000));
+    capture.forget();
+    capture.pump(500);
+    const Stream s = cut(capture.all(), Scenario::Kind::Velocity, 25, 20000);
+    QVERIFY(s.firstFrame >= 0);
+    QVERIFY(s.frames >= 20);
+    QCOMPARE(s.other.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(SimLinkTest)
+#include "tst_sim_link.moc"
