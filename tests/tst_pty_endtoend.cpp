@@ -139,16 +139,19 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     meter.terminal = first.get();
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("01.23"), Patience);
 
-    // Pulled out: the device goes away; the program shows a silent meter.
+    // Pulled out: the device and its stable name go away (the terminal's own
+    // number may soon belong to someone else's terminal); the program shows a
+    // silent meter.
     meter.terminal = nullptr;
     first.reset();
+    QVERIFY(QFile::remove(link));
     // The port notices at once, well before a reopen cycle would.
     QTRY_VERIFY_WITH_TIMEOUT(!comm.isOpen(), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("NO COM"), Patience);
     QCOMPARE(program.window.Warning->text(), QStringLiteral("NO COM"));
     QVERIFY(program.window.Warning->isVisible());
-    // While the link points nowhere, reopening fails and says why.
-    QTRY_VERIFY_WITH_TIMEOUT(!program.window.Warning->toolTip().isEmpty(), Patience);
+    // Meanwhile reopening fails and says why.
+    QTRY_VERIFY_WITH_TIMEOUT(program.window.Warning->toolTip().contains(u"is missing"), Patience);
     QVERIFY(!comm.isOpen());
 
     // Plugged in again: a new terminal appears under the same name.
