@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-serialport-dev qt6-charts-dev
     libgl-dev fonts-dejavu-core
+    poppler-utils
 )
 
 missing=()
