@@ -1,0 +1,476 @@
+// quorvane-cli: its command line, and the real program end to end - record
+// through a pseudo-terminal standing in for the meter's cable (line content,
+// sample time, silence, COM names, signals, failures) and export-csv on good
+// and damaged files.
+
+#include "cli/CliArguments.h"
+#include "recording/RecordingFile.h"
+#include "tests/support/PseudoTerminal.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace quorvane;
+using Kind = CliCommand::Kind;
+
+namespace
+{
+
+const QString cli = QStringLiteral(QUORVANE_CLI);
+
+// A velocity frame in m/s, range 45.00, 25.3 C, showing the four value digits.
+QByteArray frame(std::array<int, 4> value)
+{
+    QByteArray out;
+    for (int v : {0x0D, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2, 5, 3})
+        out += char(v);
+    for (int v : value)
+        out += char(v);
+    return out;
+}
+
+const QByteArray goodLine =
+    "09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt O.K.,\r\n";
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<unreadable>");
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The lines of a recording file, checked to be whole lines of the layout.
+QList<std::array<QByteArray, RecordingFile::FieldCount>> recordedLines(const QString &path)
+{
+    QList<std::array<QByteArray, RecordingFile::FieldCount>> lines;
+    const QByteArray contents = readAll(path);
+    if (!contents.isEmpty() && !contents.endsWith("\r\n"))
+        return {};
+    for (const QByteArray &line : contents.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const auto fields = RecordingFile::splitLine(line.chopped(1));
+        if (!fields || !line.endsWith('\r') || line.at(70) != ',')
+            return {};
+        lines << *fields;
+    }
+    return lines;
+}
+
+int secondsOf(const QByteArray &time)
+{
+    return time.mid(0, 2).toInt() * 3600 + time.mid(3, 2).toInt() * 60 + time.mid(6, 2).toInt();
+}
+
+// A meter sending its frame every 100 ms into a pseudo-terminal.
+struct Meter {
+    Meter()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (!bytes.isEmpty())
+                terminal.write(bytes);
+        });
+        timer.start(100);
+    }
+    PseudoTerminal terminal;
+    QByteArray bytes = frame({0, 1, 2, 3});
+    QTimer timer;
+};
+
+struct Run {
+    int status = -1;
+    QProcess::ExitStatus exit = QProcess::CrashExit;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs quorvane-cli to its end while the event loop (and so the meter) runs.
+Run runCli(const QStringList &arguments, const QByteArray &input = {},
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+           const std::function<void(QProcess &)> &meanwhile = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(cli, arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (meanwhile)
+        meanwhile(process);
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), process.exitStatus(), process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void arguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("parsed"); // the options as parsed, or the error's first line
+
+        const auto r = [](const char *port, int seconds, int samples, bool quiet,
+                          const char *file) {
+            return QStringLiteral("record %1 %2 %3 %4 %5")
+                .arg(port)
+                .arg(seconds)
+                .arg(samples)
+                .arg(quiet)
+                .arg(file);
+        };
+        const int record = int(Kind::Record), exportCsv = int(Kind::ExportCsv);
+        const int error = int(Kind::Error), help = int(Kind::Help);
+
+        QTest::newRow("record, all options")
+            << QStringList{"record",    "--port", "/dev/ttyUSB0", "--sample-time", "5",
+                           "--samples", "3",      "--quiet",      "out.txt"}
+            << record << r("/dev/ttyUSB0", 5, 3, true, "out.txt");
+        QTest::newRow("record, defaults, file first")
+            << QStringList{"record", "out.txt", "--port=COM3"} << record
+            << r("COM3", 1, 0, false, "out.txt");
+        QTest::newRow("sample time with a comma is cut")
+            << QStringList{"record", "--port", "p", "--sample-time=2,7", "f"} << record
+            << r("p", 2, 0, false, "f");
+        QTest::newRow("sample time below 1")
+            << QStringList{"record", "--port", "p", "--sample-time", "0.5", "f"} << record
+            << r("p", 1, 0, false, "f");
+        QTest::newRow("sample time above 32767")
+            << QStringList{"record", "--port", "p", "--sample-time", "40000", "f"} << record
+            << r("p", 32767, 0, false, "f");
+        QTest::newRow("file starting with a dash after --")
+            << QStringList{"record", "--port", "p", "--", "-odd"} << record
+            << r("p", 1, 0, false, "-odd");
+        QTest::newRow("sample time not a number")
+            << QStringList{"record", "--port", "p", "--sample-time", "12abc", "f"} << error
+            << "quorvane-cli: --sample-time: '12abc' is not a number of seconds";
+        QTest::newRow("samples zero")
+            << QStringList{"record", "--port", "p", "--samples", "0", "f"} << error
+            << "quorvane-cli: --samples: '0' is not a whole number of at least 1";
+        QTest::newRow("port missing") << QStringList{"record", "f"} << error
+                                      << "quorvane-cli: the port is missing (--port DEVICE)";
+        QTest::newRow("port value missing") << QStringList{"record", "f", "--port"} << error
+                                            << "quorvane-cli: option '--port' needs a value";
+        QTest::newRow("file missing") << QStringList{"record", "--port", "p"} << error
+                                      << "quorvane-cli: the file to record into is missing";
+        QTest::newRow("two files") << QStringList{"record", "--port", "p", "a", "b"} << error
+                                   << "quorvane-cli: unexpected argument 'b'";
+        QTest::newRow("unknown option") << QStringList{"record", "--port", "p", "--fast", "f"}
+                                        << error << "quorvane-cli: unknown option '--fast'";
+        QTest::newRow("flag with a value")
+            << QStringList{"record", "--port", "p", "--quiet=yes", "f"} << error
+            << "quorvane-cli: option '--quiet' takes no value";
+        QTest::newRow("help wins")
+            << QStringList{"record", "--bogus", "--help"} << help << CliArguments::recordHelp();
+        QTest::newRow("help after -- is a file")
+            << QStringList{"record", "--port", "p", "--", "--help"} << record
+            << r("p", 1, 0, false, "--help");
+
+        const auto e = [](const char *file, const char *out) {
+            return QStringLiteral("export %1 %2").arg(file, out);
+        };
+        QTest::newRow("export to stdout")
+            << QStringList{"export-csv", "in.txt"} << exportCsv << e("in.txt", "");
+        QTest::newRow("export -o") << QStringList{"export-csv", "-o", "out.csv", "in.txt"}
+                                   << exportCsv << e("in.txt", "out.csv");
+        QTest::newRow("export -oOUT") << QStringList{"export-csv", "in.txt", "-oout.csv"}
+                                      << exportCsv << e("in.txt", "out.csv");
+        QTest::newRow("export --output=")
+            << QStringList{"export-csv", "--output=o.csv", "-"} << exportCsv << e("-", "o.csv");
+        QTest::newRow("export without file")
+            << QStringList{"export-csv"} << error << "quorvane-cli: the file to convert is missing";
+        QTest::newRow("export help")
+            << QStringList{"export-csv", "-h"} << help << CliArguments::exportHelp();
+
+        QTest::newRow("nothing") << QStringList{} << error << "quorvane-cli: a command is missing";
+        QTest::newRow("unknown command")
+            << QStringList{"play"} << error << "quorvane-cli: unknown command 'play'";
+        QTest::newRow("tool help") << QStringList{"--help"} << help << CliArguments::toolHelp();
+        QTest::newRow("help command")
+            << QStringList{"help", "record"} << help << CliArguments::recordHelp();
+        QTest::newRow("version") << QStringList{"--version"} << int(Kind::Version)
+                                 << "quorvane-cli 3.0\n";
+    }
+
+    void arguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, kind);
+        QFETCH(QString, parsed);
+        const CliCommand command = CliArguments::parse(arguments);
+        QCOMPARE(int(command.kind), kind);
+        switch (command.kind) {
+        case Kind::Record: {
+            const RecordOptions &o = command.record;
+            QCOMPARE(QStringLiteral("record %1 %2 %3 %4 %5")
+                         .arg(o.port)
+                         .arg(o.sampleSeconds)
+                         .arg(o.samples)
+                         .arg(o.quiet)
+                         .arg(o.file),
+                     parsed);
+            break;
+        }
+        case Kind::ExportCsv:
+            QCOMPARE(QStringLiteral("export %1 %2")
+                         .arg(command.exportCsv.file, command.exportCsv.output),
+                     parsed);
+            break;
+        case Kind::Error:
+            QCOMPARE(command.text.section(u'\n', 0, 0), parsed);
+            QVERIFY(command.text.contains(QStringLiteral("Usage: quorvane-cli")));
+            QVERIFY(command.text.contains(QStringLiteral("--help' for more information")));
+            break;
+        default:
+            QCOMPARE(command.text, parsed);
+        }
+    }
+
+    void helpAndBadArgumentsAsAProgram()
+    {
+        for (const QStringList &arguments : {QStringList{"--help"}, QStringList{"record", "--help"},
+                                             QStringList{"export-csv", "--help"}}) {
+            const Run run = runCli(arguments);
+            QCOMPARE(run.status, 0);
+            QVERIFY(run.out.startsWith("Usage: quorvane-cli"));
+            QVERIFY(run.err.isEmpty());
+        }
+        const Run bad = runCli({"record", "--port"});
+        QCOMPARE(bad.status, 1);
+        QVERIFY(bad.out.isEmpty());
+        QVERIFY(bad.err.contains("Usage: quorvane-cli record --port DEVICE"));
+    }
+
+    void recordThroughAPseudoTerminal()
+    {
+        Meter meter;
+        QVERIFY(meter.terminal.isOpen());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("run.txt"));
+        writeFile(file, goodLine); // an earlier recording: appended to
+        const Run run =
+            runCli({"record", "--port", meter.terminal.slavePath(), "--samples", "3", file});
+        meter.timer.stop();
+
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.exit, QProcess::NormalExit);
+        const auto lines = recordedLines(file);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(readAll(file).left(goodLine.size()), goodLine);
+        const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d$"));
+        for (int i = 1; i < 4; ++i) {
+            const auto &f = lines[i];
+            QVERIFY2(time.match(QString::fromLatin1(f[0])).hasMatch(), f[0].constData());
+            QCOMPARE(QList<QByteArray>(f.begin() + 1, f.end()),
+                     (QList<QByteArray>{"m/s", "45.00", "01.23", "25.3 C", "Normal", "Batt O.K."}));
+        }
+        // After the first sample, one sample per whole second of the clock.
+        QCOMPARE((secondsOf(lines[3][0]) - secondsOf(lines[2][0]) + 86400) % 86400, 1);
+        QVERIFY2(lines[3][0].endsWith(".0") || lines[3][0].endsWith(".1"), lines[3][0].constData());
+
+        // One progress line per sample; the meter was woken with one blank.
+        QCOMPARE(run.err.count('\n'), 3);
+        QVERIFY(run.err.startsWith("1  " + lines[1][0] + "  01.23 m/s  25.3 C\n"));
+        QVERIFY(meter.terminal.read().startsWith(' '));
+    }
+
+    void recordQuietlyEveryTwoSecondsOnAComName()
+    {
+        Meter meter;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("run.txt"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVANE_COM3"), meter.terminal.slavePath());
+        const Run run = runCli(
+            {"record", "--port", "com3", "--sample-time", "2", "--samples", "2", "--quiet", file},
+            {}, environment);
+        meter.timer.stop();
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.err.isEmpty());
+        const auto lines = recordedLines(file);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE((secondsOf(lines[1][0]) - secondsOf(lines[0][0]) + 86400) % 86400, 2);
+    }
+
+    void silentMeterIsRecordedAsNoCom()
+    {
+        Meter meter;
+        meter.bytes.clear();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("run.txt"));
+        const Run run =
+            runCli({"record", "--port", meter.terminal.slavePath(), "--samples", "1", file});
+        QCOMPARE(run.status, 0);
+        const auto lines = recordedLines(file);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0][3], QByteArray("NO COM"));
+        QCOMPARE(readAll(file).mid(30, 11), QByteArray("    NO COM,"));
+    }
+
+    void signalsEndCleanly_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void signalsEndCleanly()
+    {
+        QFETCH(int, signalNumber);
+        Meter meter;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("run.txt"));
+        const Run run =
+            runCli({"record", "--port", meter.terminal.slavePath(), file}, {},
+                   QProcessEnvironment::systemEnvironment(), [&](QProcess &process) {
+                       QTest::qWaitFor([&] { return readAll(file).count('\n') >= 2; }, 15000);
+                       ::kill(pid_t(process.processId()), signalNumber);
+                   });
+        meter.timer.stop();
+        QCOMPARE(run.exit, QProcess::NormalExit);
+        QCOMPARE(run.status, 0);
+        const auto lines = recordedLines(file);
+        QVERIFY(lines.size() >= 2);
+        QCOMPARE(readAll(file).size(), lines.size() * 73);
+        QVERIFY(run.err.endsWith(QStringLiteral("quorvane-cli: stopped, %1 line(s) written\n")
+                                     .arg(lines.size())
+                                     .toLatin1()));
+    }
+
+    void recordFailures_data()
+    {
+        QTest::addColumn<QString>("port"); // "pty" is the meter's terminal
+        QTest::addColumn<QString>("file"); // "%1" is a temporary folder
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("port missing") << "/dev/no-such-tty"
+                                      << "%1/run.txt" << 2
+                                      << "quorvane-cli: cannot open the port /dev/no-such-tty: "
+                                         "/dev/no-such-tty is missing";
+        QTest::newRow("COM name of a missing device")
+            << "COM7"
+            << "%1/run.txt" << 2
+            << "quorvane-cli: cannot open the port COM7: /dev/no-such-tty is missing";
+        QTest::newRow("folder missing")
+            << "pty"
+            << "%1/gone/run.txt" << 3
+            << "quorvane-cli: cannot write %1/gone/run.txt: No such file or "
+               "directory";
+        QTest::newRow("disk full")
+            << "pty"
+            << "/dev/full" << 3
+            << "quorvane-cli: recording ended: cannot write /dev/full: No space left "
+               "on device (the 0 line(s) written before are kept)";
+    }
+
+    void recordFailures()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        Meter meter;
+        QTemporaryDir dir;
+        file.replace(QStringLiteral("%1"), dir.path());
+        message.replace(QStringLiteral("%1"), dir.path());
+        if (port == u"pty")
+            port = meter.terminal.slavePath();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVANE_COM7"), QStringLiteral("/dev/no-such-tty"));
+        const Run run = runCli({"record", "--port", port, file}, {}, environment);
+        meter.timer.stop();
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.startsWith(message.toLocal8Bit()), run.err.constData());
+        if (status == 2)
+            QVERIFY(!QFile::exists(file)); // the port is checked before the file is made
+    }
+
+    void exportCsv()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.txt"));
+        writeFile(
+            good,
+            goodLine +
+                "09:05:08.0,   HOLD,     45.00,    NO COM,   25.3 C,   Normal,Batt Low ,\r\n");
+        const QByteArray csv = "time,unit,range,value,temperature_or_area,function,battery\r\n"
+                               "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
+                               "09:05:08.0,HOLD,45.00,NO COM,25.3 C,Normal,Batt Low \r\n";
+
+        Run run = runCli({"export-csv", good});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, csv);
+        QVERIFY(run.err.isEmpty());
+
+        const QString out = dir.filePath(QStringLiteral("out.csv"));
+        run = runCli({"export-csv", good, "-o", out});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(readAll(out), csv);
+
+        run = runCli({"export-csv", "-"}, readAll(good));
+        QCOMPARE(run.out, csv);
+    }
+
+    void exportCsvOfDamagedFile()
+    {
+        QTemporaryDir dir;
+        const QString damaged = dir.filePath(QStringLiteral("damaged.txt"));
+        writeFile(damaged, goodLine + "09:05:08.0,    m/s,\r\n" + goodLine);
+        const Run run = runCli({"export-csv", damaged});
+        QCOMPARE(run.status, 4);
+        QCOMPARE(run.out,
+                 QByteArray("time,unit,range,value,temperature_or_area,function,battery\r\n"
+                            "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
+                            "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"));
+        QCOMPARE(run.err, (QStringLiteral("quorvane-cli: %1:2: not a recording line (19 characters "
+                                          "instead of 71), skipped\n")
+                               .arg(damaged)
+                               .toLocal8Bit()));
+    }
+
+    void exportCsvFailures()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+        Run run = runCli({"export-csv", missing});
+        QCOMPARE(run.status, 3);
+        QVERIFY(run.err.startsWith(
+            QStringLiteral("quorvane-cli: cannot read %1: ").arg(missing).toLocal8Bit()));
+
+        const QString good = dir.filePath(QStringLiteral("good.txt"));
+        writeFile(good, goodLine);
+        const QString out = dir.filePath(QStringLiteral("gone/out.csv"));
+        run = runCli({"export-csv", good, "-o", out});
+        QCOMPARE(run.status, 3);
+        QVERIFY(run.err.startsWith(
+            QStringLiteral("quorvane-cli: cannot write %1: ").arg(out).toLocal8Bit()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
