@@ -1,0 +1,273 @@
+// The digital and analog windows as the main window runs them: created hidden
+// by the first decoded frame, shown by the Display commands, fed while visible,
+// tagged at the samples, hidden with the main window, discarded when closed.
+
+#include "app/MeterRec.h"
+#include "displays/AnaMeter.h"
+#include "displays/DigMeter.h"
+#include "displays/DigitPanel.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/MemorySerialComm.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quorvane;
+
+namespace
+{
+
+struct Status {
+    int flag1 = 0;
+    int unit = 0;
+    int flag3 = 0;
+    int flag4 = 0;
+    int range = 16;
+    int tempArea = 8;
+};
+
+QByteArray frameBytes(const Status &s, std::array<int, 8> digits)
+{
+    QByteArray bytes(1, char(0x0D));
+    for (int b : {s.flag1, s.unit, s.flag3, s.flag4, s.range, s.tempArea})
+        bytes += char(b);
+    for (int d : digits)
+        bytes += char(d);
+    return bytes;
+}
+
+const Status MetresPerSecond{};
+const Status FeetPerMinute{0, 1, 0, 0, 4, 8};
+const Status Held{0, 0, 0x01, 0, 16, 8};
+const Status FlowHundreds{0, 0, 0x10, 0, 1, 16};
+const Status FlowUnknownCode{0, 0, 0x10, 0, 0, 16};
+
+struct Main {
+    QTemporaryDir folder;
+    MemorySerialComm comm;
+    FakeClock clock;
+    ScriptedDialogs dialogs;
+    Globals globals;
+    MeterRec window{globals, Services{comm, clock, dialogs, folder.path()}};
+
+    Main()
+    {
+        comm.setPortNumber(1);
+        comm.open();
+        window.show();
+    }
+
+    // One frame through the live reception, as a Timer2 tick takes it.
+    void receive(const Status &status, std::array<int, 8> digits)
+    {
+        comm.feed(frameBytes(status, digits));
+        window.Timer2_Timer();
+    }
+    void receive(std::array<int, 8> digits) { receive(MetresPerSecond, digits); }
+
+    DigMeter *dig() { return window.displays().digMeter(); }
+    AnaMeter *ana() { return window.displays().anaMeter(); }
+};
+
+const std::array<int, 8> Reading1234{0, 2, 5, 3, 1, 2, 3, 4}; // 25.3 C, 12.34
+
+void discardClosed()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestDisplayWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstFrameCreatesBothHidden()
+    {
+        Main m;
+        QVERIFY(!m.dig());
+        QVERIFY(!m.ana());
+        m.receive(Reading1234);
+        QVERIFY(m.dig() && m.ana());
+        QVERIFY(!m.dig()->isVisible());
+        QVERIFY(!m.ana()->isVisible());
+        QCOMPARE(m.dig()->Label2->text(), QStringLiteral("25.3 C"));
+        QCOMPARE(m.ana()->Label3->text(), QStringLiteral("25.3 C"));
+
+        // Placed next to and under the main window.
+        const QRect main = m.window.frameGeometry();
+        QCOMPARE(m.dig()->pos(), QPoint(main.right() + 1 + 80, main.bottom() + 1));
+        QCOMPARE(m.ana()->pos(), QPoint(main.left(), main.bottom() + 1));
+
+        // Hidden, they get the temperature of every frame and nothing else.
+        m.receive(FeetPerMinute, {0, 2, 6, 0, 1, 8, 7, 5});
+        QCOMPARE(m.dig()->Label2->text(), QStringLiteral("26.0 C"));
+        QCOMPARE(m.ana()->Label3->text(), QStringLiteral("26.0 C"));
+        QCOMPARE(m.dig()->Text1.text(), QString());
+        QCOMPARE(m.dig()->Func->text(), QString());
+        QCOMPARE(m.ana()->Label1->text(), QStringLiteral("m/s")); // as copied when it was loaded
+        QCOMPARE(m.ana()->Text1.text(), QString());
+    }
+
+    void digitalCommand()
+    {
+        Main m;
+        QCOMPARE(m.window.DigitalMeter->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+        m.receive(Reading1234);
+        m.window.DigitalMeter->trigger();
+        DigMeter *dig = m.dig();
+        QVERIFY(dig->isVisible());
+        QCOMPARE(dig->Text1.text(), QStringLiteral("12.34"));
+        QCOMPARE(dig->Func->text(), QStringLiteral("m/s"));
+        QCOMPARE(dig->Range->text(), QStringLiteral("45.00"));
+        QCOMPARE(dig->Pic->drawing().point, std::optional<QPointF>(QPointF(299, 90)));
+        const QList<QLineF> before = dig->Pic->drawing().strokes;
+
+        // Visible, it follows the value, unit and range boxes.
+        m.receive({0, 2, 5, 3, 2, 2, 5, 0});
+        QCOMPARE(dig->Text1.text(), QStringLiteral("22.50"));
+        QVERIFY(dig->Pic->drawing().strokes != before);
+        m.receive(FeetPerMinute, {0, 2, 5, 3, 1, 8, 7, 5});
+        QCOMPARE(dig->Func->text(), QStringLiteral("ft/min"));
+        QCOMPARE(dig->Range->text(), QStringLiteral("8800"));
+        QCOMPARE(dig->Text1.text(), QStringLiteral("1875"));
+        QVERIFY(!dig->Pic->drawing().point);
+
+        // The command creates the window when no frame has done it yet.
+        Main fresh;
+        fresh.window.DigitalMeter->trigger();
+        QVERIFY(fresh.dig() && fresh.dig()->isVisible());
+    }
+
+    void analogCommand()
+    {
+        Main m;
+        QCOMPARE(m.window.AnalogMeter->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+        m.receive(Reading1234);
+        m.window.AnalogMeter->trigger();
+        AnaMeter *ana = m.ana();
+        QVERIFY(ana->isVisible());
+        QCOMPARE(ana->Label2->text(), QStringLiteral("45.00"));
+        QCOMPARE(ana->Text1.text(), QStringLiteral("12.34"));
+        QCOMPARE(ana->face().needle, std::optional<double>(145 - 108 * 12.34 / 45));
+
+        m.receive({0, 2, 5, 3, 2, 2, 5, 0});
+        QCOMPARE(ana->face().needle, std::optional<double>(91));
+        m.receive(FeetPerMinute, {0, 2, 5, 3, 2, 2, 0, 0});
+        QCOMPARE(ana->Label1->text(), QStringLiteral("ft/min"));
+        QCOMPARE(ana->Label2->text(), QStringLiteral("8800"));
+        QCOMPARE(ana->dial().labels[3].text, QStringLiteral(" 8800"));
+        QCOMPARE(ana->face().needle, std::optional<double>(118));
+
+        m.receive(Status{0x10, 0, 0, 0, 16, 8}, Reading1234); // overload
+        QCOMPARE(ana->face().needle, std::optional<double>(35));
+    }
+
+    void samplesRaiseTheTags()
+    {
+        Main m;
+        m.receive(Reading1234);
+        m.window.readout().setUpperLimit(QStringLiteral("10"));
+        m.window.Timer1_Timer(); // hidden: no tag
+        m.window.DigitalMeter->trigger();
+        DigMeter *dig = m.dig();
+        QVERIFY(!dig->Over->isVisible());
+
+        m.window.Timer1_Timer();
+        QVERIFY(dig->Over->isVisible());
+        QVERIFY(!dig->Under->isVisible());
+
+        m.window.readout().setUpperLimit(QString());
+        m.window.readout().setLowerLimit(QStringLiteral("20"));
+        m.window.Timer1_Timer();
+        QVERIFY(!dig->Over->isVisible());
+        QVERIFY(dig->Under->isVisible());
+
+        // The hold tag shows while the meter holds, also across samples.
+        m.window.readout().setLowerLimit(QString());
+        m.receive(Held, {0, 2, 5, 3, 0, 7, 5, 0});
+        QCOMPARE(dig->Func->text(), QStringLiteral("HOLD"));
+        QVERIFY(dig->Hold->isVisible());
+        m.window.Timer1_Timer();
+        QVERIFY(dig->Hold->isVisible());
+        QVERIFY(!dig->Under->isVisible());
+        m.receive(Reading1234);
+        QVERIFY(!dig->Hold->isVisible());
+    }
+
+    void closingDiscardsTheWindow()
+    {
+        Main m;
+        m.receive(FlowHundreds, {0, 1, 5, 0, 1, 2, 3, 4});
+        m.window.DigitalMeter->trigger();
+        QCOMPARE(m.dig()->Label1->text(), QStringLiteral("x100"));
+        m.dig()->move(500, 400);
+        m.dig()->close();
+        discardClosed();
+        QVERIFY(!m.dig());
+
+        // The next frame creates it again, hidden and placed again; a range code
+        // outside the table keeps the digits last shown, also across closing.
+        m.receive(FlowUnknownCode, {0, 1, 5, 0, 9, 9, 9, 9});
+        QVERIFY(m.dig());
+        QVERIFY(!m.dig()->isVisible());
+        QCOMPARE(m.dig()->pos(), QPoint(m.window.frameGeometry().right() + 1 + 80,
+                                        m.window.frameGeometry().bottom() + 1));
+        m.window.DigitalMeter->trigger();
+        QCOMPARE(m.dig()->Pic->drawing().strokes.size(), 1 + 5 + 4 + 3); // 1 2 3 4
+
+        m.window.AnalogMeter->trigger();
+        m.ana()->close();
+        discardClosed();
+        QVERIFY(!m.ana());
+        m.receive(Reading1234);
+        QVERIFY(m.ana() && !m.ana()->isVisible());
+    }
+
+    void minimisingHidesThem()
+    {
+        Main m;
+        m.receive(Reading1234);
+        m.window.DigitalMeter->trigger();
+        m.window.AnalogMeter->trigger();
+        m.window.setWindowState(Qt::WindowMinimized);
+        QVERIFY(!m.dig()->isVisible());
+        QVERIFY(!m.ana()->isVisible());
+        m.window.setWindowState(Qt::WindowNoState);
+        QVERIFY(!m.dig()->isVisible());
+        QVERIFY(!m.ana()->isVisible());
+
+        // Shown again, they catch up with what changed meanwhile.
+        m.receive(FeetPerMinute, {0, 2, 5, 3, 1, 8, 7, 5});
+        m.window.DigitalMeter->trigger();
+        m.window.AnalogMeter->trigger();
+        QCOMPARE(m.dig()->Func->text(), QStringLiteral("ft/min"));
+        QCOMPARE(m.dig()->Text1.text(), QStringLiteral("1875"));
+        QCOMPARE(m.ana()->Label1->text(), QStringLiteral("ft/min"));
+        QCOMPARE(m.ana()->face().needle, std::optional<double>(145 - 108 * 1875.0 / 8800));
+    }
+
+    void escapeGivesFocusBack()
+    {
+        Main m;
+        QVERIFY(QTest::qWaitForWindowActive(&m.window));
+        m.receive(Reading1234);
+        m.window.DigitalMeter->trigger();
+        m.window.AnalogMeter->trigger();
+        for (QWidget *display :
+             {static_cast<QWidget *>(m.dig()), static_cast<QWidget *>(m.ana())}) {
+            display->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(display));
+            QTest::keyClick(display, Qt::Key_A); // other keys do nothing
+            QVERIFY(display->isActiveWindow());
+            QTest::keyClick(display, Qt::Key_Escape);
+            QTRY_VERIFY(m.window.isActiveWindow());
+        }
+    }
+};
+
+QTEST_MAIN(TestDisplayWindows)
+#include "tst_displaywindows.moc"
