@@ -93,6 +93,9 @@ MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
 
     Timer2.setInterval(220);
     Timer1.setInterval(2000);
+    // A coarse timer may fire up to 5% early, which would stamp a sample with the
+    // second before the one it belongs to (12:00:00.9 instead of 12:00:01.0).
+    Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer2, &QTimer::timeout, this, &MeterRec::Timer2_Timer);
     connect(&Timer1, &QTimer::timeout, this, &MeterRec::Timer1_Timer);
     connect(&m_readout, &Readout::sampleStamped, this, [this] { RecMeter->setEnabled(true); });

@@ -91,6 +91,8 @@ int Recorder::run()
     // the first sample finds a reading (or "NO COM"); then just after each whole second.
     QTimer timer1;
     timer1.setInterval(2000);
+    // A coarse timer may fire up to 5% early and stamp the second before.
+    timer1.setTimerType(Qt::PreciseTimer);
     connect(&timer1, &QTimer::timeout, this, [&] { timer1.setInterval(readout.Timer1_Timer()); });
 
     timer2.start();

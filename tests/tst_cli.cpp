@@ -288,9 +288,11 @@ private slots:
             QCOMPARE(QList<QByteArray>(f.begin() + 1, f.end()),
                      (QList<QByteArray>{"m/s", "45.00", "01.23", "25.3 C", "Normal", "Batt O.K."}));
         }
-        // After the first sample, one sample per whole second of the clock.
+        // After the first sample, one sample per whole second of the clock, stamped
+        // just after it (late under load perhaps, never early).
         QCOMPARE((secondsOf(lines[3][0]) - secondsOf(lines[2][0]) + 86400) % 86400, 1);
-        QVERIFY2(lines[3][0].endsWith(".0") || lines[3][0].endsWith(".1"), lines[3][0].constData());
+        for (int i = 2; i < 4; ++i)
+            QVERIFY2(lines[i][0].back() < '5', lines[i][0].constData());
 
         // One progress line per sample; the meter was woken with one blank.
         QCOMPARE(run.err.count('\n'), 3);

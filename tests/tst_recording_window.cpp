@@ -203,6 +203,8 @@ private slots:
         w.clock.seconds = At090507;
         w.window.Timer1_Timer();
         QCOMPARE(w.window.boxes().text(ReadoutBoxes::Time), QStringLiteral("09:05:07.0"));
+        // A coarse timer could fire early and stamp a sample with the second before.
+        QCOMPARE(w.window.Timer1.timerType(), Qt::PreciseTimer);
     }
 
     void appendYes()
