@@ -102,18 +102,30 @@ void SimProgramTest::readingsReachTheBoxes_data()
 {
     QTest::addColumn<Scenario::Kind>("kind");
     QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("shown"); // a text the boxes or the reading must show, if any
     QTest::addColumn<int>("rate");
 
-    QTest::newRow("velocity") << Scenario::Kind::Velocity << "m/s" << 5;
-    QTest::newRow("units: km/hr") << Scenario::Kind::Units << "km/hr" << 20;
-    QTest::newRow("flow: CMM") << Scenario::Kind::Flow << "CMM" << 20;
-    QTest::newRow("flow: CFM") << Scenario::Kind::Flow << "CFM" << 100;
+    QTest::newRow("velocity") << Scenario::Kind::Velocity << "m/s"
+                              << "45.00" << 5;
+    QTest::newRow("units: km/hr") << Scenario::Kind::Units << "km/hr"
+                                  << "140.0" << 20;
+    QTest::newRow("flow: CMM") << Scenario::Kind::Flow << "CMM"
+                               << "" << 20;
+    QTest::newRow("flow: CFM") << Scenario::Kind::Flow << "CFM"
+                               << "" << 100;
+    QTest::newRow("value overload") << Scenario::Kind::Overload << "m/s"
+                                    << "OL" << 20;
+    QTest::newRow("temperature below range") << Scenario::Kind::Overload << "m/s"
+                                             << "-OL C" << 20;
+    QTest::newRow("battery") << Scenario::Kind::Battery << "m/s"
+                             << "Batt Low " << 20;
 }
 
 void SimProgramTest::readingsReachTheBoxes()
 {
     QFETCH(Scenario::Kind, kind);
     QFETCH(QString, unit);
+    QFETCH(QString, shown);
     QFETCH(int, rate);
     const quint32 seed = 5;
     SimulatorProcess sim({"--scenario", Scenario::nameOf(kind), "--seed", QString::number(seed),
@@ -126,10 +138,16 @@ void SimProgramTest::readingsReachTheBoxes()
 
     // The window shows, all four boxes together, one of the frames the meter sent.
     const QSet<Boxes> sent = boxesOf(kind, seed, 4000);
-    QTRY_VERIFY_WITH_TIMEOUT(program.boxes()[0] == unit && sent.contains(program.boxes()),
-                             Patience);
+    const auto showing = [&] {
+        const Boxes now = program.boxes();
+        const bool inReading = program.globals.reading.BatteryText == shown;
+        return now[0] == unit && sent.contains(now) &&
+               (shown.isEmpty() || now.contains(shown) || inReading);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showing(), Patience);
     QCOMPARE(program.window.boxes().text(ReadoutBoxes::Value), program.window.Label1[7]->text());
-    QVERIFY(program.window.Warning->isHidden());
+    if (shown == u"OL")
+        QCOMPARE(program.window.Warning->text(), shown);
     // And goes on showing them as they change.
     const Boxes first = program.boxes();
     QTRY_VERIFY_WITH_TIMEOUT(program.boxes() != first && sent.contains(program.boxes()), Patience);
