@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "meter/QtSerialComm.h"
 #include "platform/QtDialogs.h"
+#include "platform/QtPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,8 @@ int main(int argc, char *argv[])
     quorvane::SystemClock clock;
     quorvane::QtSerialComm comm;
     quorvane::QtDialogs dialogs;
-    quorvane::Startup startup({comm, clock, dialogs, QDir::currentPath()});
+    quorvane::QtPrinter printer(dialogs);
+    quorvane::Startup startup({comm, clock, dialogs, QDir::currentPath(), &printer});
     startup.Main();
     return application.exec();
 }
