@@ -64,8 +64,14 @@ QList<ScaleLabel> scaleLabels(const QString &rangeCaption, double radius,
     const double range = numericValue(rangeCaption);
     const double at = dial::LabelRadius * radius;
     // The angles of the scale are fractions of a half turn.
+    // A label is centred on its angle, but never runs past the window's sides
+    // (at plus and minus the radius): long full-scale numbers stay readable.
+    const auto inside = [&](double x, double width) {
+        return std::max(std::min(x, radius - width), -radius);
+    };
     const auto place = [&](const QString &text, double turn, double y) {
-        return ScaleLabel{text, {std::cos(turn * Pi) * at - textWidth(text) / 2, y}};
+        const double width = textWidth(text);
+        return ScaleLabel{text, {inside(std::cos(turn * Pi) * at - width / 2, width), y}};
     };
 
     QList<ScaleLabel> labels;

@@ -43,7 +43,8 @@ struct ScaleLabel {
 
 // The five scale labels for the range caption, in printing order: half scale,
 // three quarters, one quarter, full scale, zero. `textWidth` and `lineHeight`
-// are in dial units (twips) of the font they will be printed in.
+// are in dial units (twips) of the font they will be printed in. A label that
+// would run past the window's side (at plus or minus the radius) is moved inside.
 QList<ScaleLabel> scaleLabels(const QString &rangeCaption, double radius,
                               const std::function<double(const QString &)> &textWidth,
                               double lineHeight);

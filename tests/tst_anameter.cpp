@@ -253,6 +253,23 @@ private slots:
                      QPointF(std::cos(0.78 * pi) * at - 50, labels[3].topLeft.y() - 195)));
     }
 
+    void scaleLabelsStayInsideTheWindow()
+    {
+        // Seven characters of 100 twips on a small dial: centred on their angles the
+        // full-scale and quarter labels would run past the sides at +-500.
+        const double r = 500;
+        const double at = 1.16 * r;
+        const double pi = double(4.0f * std::atan(1.0f));
+        const auto width = [](const QString &text) { return 100.0 * text.size(); };
+        const QList<ScaleLabel> labels = scaleLabels(QStringLiteral("999900"), r, width, 195);
+        QCOMPARE(labels[3].text, QStringLiteral(" 999900"));
+        QCOMPARE(labels[3].topLeft.x(), r - 700);
+        QCOMPARE(labels[2].text, QStringLiteral(" 249975"));
+        QCOMPARE(labels[2].topLeft.x(), -r);
+        QVERIFY(near(labels[4].topLeft,
+                     QPointF(std::cos(0.78 * pi) * at - 50, labels[3].topLeft.y() - 195)));
+    }
+
     void dialCoordinates()
     {
         const UserScale scale = dialScale(QSizeF(263, 146));
