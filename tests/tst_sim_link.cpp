@@ -96,42 +96,65 @@ struct Stream {
     QList<qsizetype> frameStarts;
 };
 
-Stream cut(const QByteArray &bytes, Scenario::Kind kind, quint32 seed, int scenarioFrames = 3000)
+// The frames a scenario sends, in order.
+class Frames
 {
-    Scenario scenario(kind, seed);
-    QList<QByteArray> expected;
-    for (int i = 0; i < scenarioFrames; ++i)
-        expected << frameBytes(scenario.next());
-
-    Stream s;
-    qsizetype pos = 0;
-    for (; pos < qMin<qsizetype>(bytes.size(), 64) && s.firstFrame < 0; ++pos) {
-        const QByteArray window = bytes.mid(pos, 15);
-        s.firstFrame = int(expected.indexOf(window));
-        if (s.firstFrame >= 0)
-            break;
-    }
-    if (s.firstFrame < 0)
-        return s;
-    s.lead = pos;
-    int k = s.firstFrame;
-    while (pos < bytes.size() && k < expected.size()) {
-        if (bytes.mid(pos, 15) == expected[k]) {
-            s.frameStarts << pos;
-            pos += 15;
-            ++k;
-            ++s.frames;
-        } else if (bytes.size() - pos < 15 && expected[k].startsWith(bytes.mid(pos))) {
-            s.partialTail = true;
-            break;
-        } else {
-            s.other += bytes[pos];
-            s.otherAt << pos;
-            ++pos;
+public:
+    Frames(Scenario::Kind kind, quint32 seed, int count = 3000)
+    {
+        Scenario scenario(kind, seed);
+        for (int i = 0; i < count; ++i) {
+            m_frames << frameBytes(scenario.next());
+            m_index.insert(m_frames.last(), i);
         }
     }
-    return s;
-}
+
+    Stream cut(const QByteArray &bytes) const
+    {
+        Stream s;
+        qsizetype pos = 0;
+        for (; pos < qMin<qsizetype>(bytes.size(), 64); ++pos) {
+            // A reading can repeat: start where the most frames that follow match.
+            int longest = 0;
+            for (int candidate : m_index.values(bytes.mid(pos, 15))) {
+                int run = 0;
+                while (candidate + run < m_frames.size() &&
+                       bytes.mid(pos + 15 * run, 15) == m_frames[candidate + run])
+                    ++run;
+                if (run > longest) {
+                    longest = run;
+                    s.firstFrame = candidate;
+                }
+            }
+            if (s.firstFrame >= 0)
+                break;
+        }
+        if (s.firstFrame < 0)
+            return s;
+        s.lead = pos;
+        int k = s.firstFrame;
+        while (pos < bytes.size() && k < m_frames.size()) {
+            if (bytes.mid(pos, 15) == m_frames[k]) {
+                s.frameStarts << pos;
+                pos += 15;
+                ++k;
+                ++s.frames;
+            } else if (bytes.size() - pos < 15 && m_frames[k].startsWith(bytes.mid(pos))) {
+                s.partialTail = true;
+                break;
+            } else {
+                s.other += bytes[pos];
+                s.otherAt << pos;
+                ++pos;
+            }
+        }
+        return s;
+    }
+
+private:
+    QList<QByteArray> m_frames;
+    QMultiHash<QByteArray, int> m_index;
+};
 
 QByteArray dumpFor(const QStringList &arguments)
 {
@@ -162,11 +185,10 @@ void SimLinkTest::streamIsTheEncodedFrames()
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
     Capture capture(sim.devicePath());
     QVERIFY(capture.open());
-    capture.pump(1500);
+    const Frames frames(Scenario::Kind::Mixed, 11);
+    QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= 15; }, 8000));
 
-    const Stream s = cut(capture.all(), Scenario::Kind::Mixed, 11);
-    QVERIFY2(s.firstFrame >= 0, qPrintable(capture.all().left(60).toHex(' ')));
-    QVERIFY2(s.frames >= 15, qPrintable(QString::number(s.frames)));
+    const Stream s = frames.cut(capture.all());
     QCOMPARE(s.lead, 0);
     QCOMPARE(s.other.toHex(' '), QByteArray());
     // Sent whole: every chunk ends on a frame boundary.
@@ -180,19 +202,23 @@ void SimLinkTest::garbageInsertsExactlyTheBytesAsked()
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
     Capture capture(sim.devicePath());
     QVERIFY(capture.open());
-    capture.pump(300);
+    const Frames frames(Scenario::Kind::Velocity, 12);
+    QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= 2; }, 5000));
     QVERIFY(sim.command(QStringLiteral("garbage 37")));
     QVERIFY(sim.reports().last().contains(QStringLiteral("37 random byte(s) sent")));
-    capture.pump(600);
+    QVERIFY(capture.pumpUntil(
+        [&] {
+            const Stream s = frames.cut(capture.all());
+            return !s.otherAt.isEmpty() && s.frameStarts.last() > s.otherAt.last();
+        },
+        5000));
 
-    const Stream s = cut(capture.all(), Scenario::Kind::Velocity, 12);
-    QVERIFY(s.firstFrame >= 0);
+    const Stream s = frames.cut(capture.all());
     QCOMPARE(s.other.size(), 37);
     // All in one place, between two whole frames.
     QCOMPARE(s.otherAt.last() - s.otherAt.first(), 36);
     QVERIFY(s.frameStarts.contains(s.otherAt.first() - 15));
     QVERIFY(s.frameStarts.contains(s.otherAt.last() + 1));
-    QVERIFY(s.frameStarts.size() >= 6);
 }
 
 void SimLinkTest::splitSendsOneFrameInTwoWrites()
@@ -201,7 +227,8 @@ void SimLinkTest::splitSendsOneFrameInTwoWrites()
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
     Capture capture(sim.devicePath());
     QVERIFY(capture.open());
-    capture.pump(300);
+    const Frames frames(Scenario::Kind::Velocity, 13);
+    QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= 1; }, 5000));
     const qsizetype from = sim.reportCount();
     QVERIFY(sim.command(QStringLiteral("split")));
     QString done;
@@ -211,7 +238,9 @@ void SimLinkTest::splitSendsOneFrameInTwoWrites()
             return !done.isEmpty();
         },
         3000));
-    capture.pump(600);
+    const int framesAtSplit = frames.cut(capture.all()).frames;
+    QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= framesAtSplit + 2; },
+                              5000));
     const QRegularExpressionMatch parts =
         QRegularExpression(QStringLiteral("(\\d+) \\+ (\\d+) bytes")).match(done);
     QVERIFY2(parts.hasMatch(), qPrintable(done));
@@ -220,8 +249,7 @@ void SimLinkTest::splitSendsOneFrameInTwoWrites()
 
     // The bytes are the same frames as ever; one of them came in two parts, the
     // second at least most of the gap after the first.
-    const Stream s = cut(capture.all(), Scenario::Kind::Velocity, 13);
-    QVERIFY(s.firstFrame >= 0);
+    const Stream s = frames.cut(capture.all());
     QCOMPARE(s.other.toHex(' '), QByteArray());
     int splitFrames = 0;
     for (qsizetype start : s.frameStarts) {
@@ -275,21 +303,25 @@ void SimLinkTest::dumpHoldsTheFrameStream()
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
     Capture capture(sim.devicePath());
     QVERIFY(capture.open());
-    capture.pump(500);
+    const Frames frames(Scenario::Kind::Velocity, 24);
+    QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= 3; }, 5000));
     const qsizetype from = sim.reportCount();
     QVERIFY(sim.command(QStringLiteral("dump")));
     QVERIFY(capture.pumpUntil(
-        [&] { return !sim.waitForReport(QStringLiteral("dump: over"), from, 0).isEmpty(); }, 8000));
-    capture.pump(600);
+        [&] {
+            const qsizetype at = capture.all().indexOf(image);
+            return at >= 0 && frames.cut(capture.all().mid(at + image.size())).frames >= 2;
+        },
+        10000));
+    QVERIFY(!sim.waitForReport(QStringLiteral("dump: over; frames go on"), from, 0).isEmpty());
 
     // Frames, the whole image untouched, silence, frames again.
     const qsizetype at = capture.all().indexOf(image);
-    QVERIFY(at > 0);
-    const Stream before = cut(capture.all().left(at), Scenario::Kind::Velocity, 24);
+    const Stream before = frames.cut(capture.all().left(at));
     QVERIFY(before.frames >= 3);
     QCOMPARE(before.other.size(), 0);
-    const QByteArray after = capture.all().mid(at + image.size());
-    const Stream resumed = cut(after, Scenario::Kind::Velocity, 24);
+    QVERIFY(!before.partialTail);
+    const Stream resumed = frames.cut(capture.all().mid(at + image.size()));
     QCOMPARE(resumed.lead, 0);
     QCOMPARE(resumed.firstFrame,
              before.firstFrame + before.frames); // no frame lost or made meanwhile
@@ -323,10 +355,9 @@ void SimLinkTest::lineNobodyReadsNeverBlocks()
         },
         10000));
     capture.forget();
-    capture.pump(500);
-    const Stream s = cut(capture.all(), Scenario::Kind::Velocity, 25, 20000);
-    QVERIFY(s.firstFrame >= 0);
-    QVERIFY(s.frames >= 20);
+    const Frames frames(Scenario::Kind::Velocity, 25, 20000);
+    QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= 20; }, 10000));
+    const Stream s = frames.cut(capture.all());
     QCOMPARE(s.other.size(), 0);
 }
 
