@@ -240,7 +240,8 @@ void SimProcessTest::liftsALockLeftByACrashedProgram()
     // The holder ends without unlocking: the lock goes, and the next program
     // can open the device (without it, any user but root would get "busy").
     holder.abandon();
-    QVERIFY(!sim.waitForReport(QStringLiteral("line: lifted the exclusive lock"), 0, 5000).isEmpty());
+    QVERIFY(
+        !sim.waitForReport(QStringLiteral("line: lifted the exclusive lock"), 0, 5000).isEmpty());
     Device next(sim.devicePath());
     QVERIFY(next.isOpen());
     QVERIFY(!next.locked());

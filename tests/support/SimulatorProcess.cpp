@@ -29,9 +29,13 @@ SimulatorProcess::SimulatorProcess(const QStringList &arguments)
 
 SimulatorProcess::~SimulatorProcess()
 {
+    // Asked to stop first, so it removes its device link; killed if it does not.
     if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.terminate();
+        if (!m_process.waitForFinished(2000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
     }
 }
 
