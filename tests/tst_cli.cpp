@@ -3,6 +3,7 @@
 // sample time, silence, COM names, signals, failures) and export-csv on good
 // and damaged files.
 
+#include "tests/support/TestFiles.h"
 #include "cli/CliArguments.h"
 #include "recording/RecordingFile.h"
 #include "tests/support/PseudoTerminal.h"
@@ -37,21 +38,6 @@ QByteArray frame(std::array<int, 4> value)
 
 const QByteArray goodLine =
     "09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt O.K.,\r\n";
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The lines of a recording file, checked to be whole lines of the layout.
 QList<std::array<QByteArray, RecordingFile::FieldCount>> recordedLines(const QString &path)

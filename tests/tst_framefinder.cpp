@@ -1,6 +1,7 @@
 // Finding the one frame in a block of bytes taken from the port: the CR 0x00
 // pair, the leading CR of an overload frame, and blocks that hold no frame.
 
+#include "tests/support/TestFiles.h"
 #include "meter/FrameFinder.h"
 
 #include <QRandomGenerator>
@@ -11,14 +12,6 @@
 using namespace quorvane;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out += char(v);
-    return out;
-}
 
 QByteArray dataOf(const MeterFrame &frame)
 {

@@ -1,6 +1,7 @@
 // The live reception at each Timer2 tick: decoding into the boxes, overload,
 // silence ("NO COM") and the reopening of a silent port.
 
+#include "tests/support/TestFiles.h"
 #include "meter/FrameReception.h"
 #include "readout/ReadoutBoxes.h"
 #include "support/MemorySerialComm.h"
@@ -11,14 +12,6 @@
 using namespace quorvane;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out += char(v);
-    return out;
-}
 
 // CR and 14 data bytes: m/s, range code 16, 25.3 C, value digits 0 1 2 3.
 const QByteArray metersFrame =

@@ -1,6 +1,7 @@
 // The recording file: the line layout, reading lines back by position, the
 // line-by-line writer with its failures, and the CSV export.
 
+#include "tests/support/TestFiles.h"
 #include "meter/MeterReading.h"
 #include "readout/ReadoutBoxes.h"
 #include "recording/CsvExport.h"
@@ -29,21 +30,6 @@ RecordingFields example()
     return {QStringLiteral("09:05:07.0"), QStringLiteral("m/s"),    QStringLiteral("45.00"),
             QStringLiteral("01.23"),      QStringLiteral("25.3 C"), QStringLiteral("Normal"),
             QStringLiteral("Batt O.K.")};
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 bool runningAsRoot()

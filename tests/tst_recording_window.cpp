@@ -2,6 +2,7 @@
 // append question, the line written after each sample, the "Recording !"
 // notice, failures to create or write the file, and Print Data.
 
+#include "tests/support/TestFiles.h"
 #include "app/ChkSpeed.h"
 #include "app/MeterRec.h"
 #include "app/Startup.h"
@@ -38,21 +39,6 @@ QByteArray line(const char *time, const char *value)
 {
     return QByteArray(time) + ",    m/s,     45.00," + QByteArray(10 - qstrlen(value), ' ') +
            value + ",   25.3 C,   Normal,Batt O.K.,\r\n";
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 struct Menus {

@@ -1,6 +1,7 @@
 // Start-up and the main window's link handling: the saved port, the port menu,
 // silence through Timer2, exit, and the window's menus as they are created.
 
+#include "tests/support/TestFiles.h"
 #include "app/BoxLabel.h"
 #include "app/Startup.h"
 #include "support/FakeClock.h"
@@ -20,14 +21,6 @@
 using namespace quorvane;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out += char(v);
-    return out;
-}
 
 // m/s, range code 16, 25.3 C, value 01.23.
 const QByteArray frame = bytes({0x0D, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2, 5, 3, 0, 1, 2, 3});
