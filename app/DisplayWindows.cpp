@@ -1,10 +1,8 @@
 #include "app/DisplayWindows.h"
 
-namespace quorvane
-{
+namespace quorvane {
 
-DisplayWindows::DisplayWindows(const MeterReading &reading, const ReadoutBoxes &boxes,
-                               QWidget *mainWindow)
+DisplayWindows::DisplayWindows(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow)
     : m_reading(reading), m_boxes(boxes), m_mainWindow(mainWindow)
 {
 }

@@ -12,11 +12,9 @@
 
 #include <QPointer>
 
-namespace quorvane
-{
+namespace quorvane {
 
-class DisplayWindows : public DisplayFeed
-{
+class DisplayWindows : public DisplayFeed {
 public:
     DisplayWindows(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow);
     ~DisplayWindows() override;

@@ -4,6 +4,7 @@
 #include "app/ChkSpeed.h"
 #include "common/NumberText.h"
 #include "common/Twips.h"
+#include "displays/DisplayLook.h"
 #include "meter/CommPortFile.h"
 #include "meter/PortNames.h"
 #include "platform/Dialogs.h"
@@ -28,40 +29,22 @@ struct BoxPlace {
 
 // Client-area layout of the boxes, in twips.
 const BoxPlace boxPlaces[] = {
-    {0, twipsRect(315, 195, 1095, 210)},   {1, twipsRect(315, 390, 1095, 270)},
-    {2, twipsRect(1680, 195, 1095, 210)},  {18, twipsRect(1680, 405, 1095, 255)},
-    {19, twipsRect(3000, 210, 1095, 210)}, {20, twipsRect(3000, 405, 1095, 255)},
-    {3, twipsRect(3000, 720, 1095, 270)},  {4, twipsRect(315, 1050, 1095, 210)},
-    {5, twipsRect(315, 1245, 1095, 270)},  {6, twipsRect(1650, 1050, 1095, 210)},
-    {7, twipsRect(1650, 1245, 1095, 270)}, {8, twipsRect(3000, 1050, 1095, 210)},
-    {9, twipsRect(3000, 1245, 1095, 270)}, {10, twipsRect(315, 1725, 1095, 210)},
-    {11, twipsRect(315, 1920, 1095, 270)}, {12, twipsRect(3000, 1725, 1095, 210)},
+    {0, twipsRect(315, 195, 1095, 210)},    {1, twipsRect(315, 390, 1095, 270)},
+    {2, twipsRect(1680, 195, 1095, 210)},   {18, twipsRect(1680, 405, 1095, 255)},
+    {19, twipsRect(3000, 210, 1095, 210)},  {20, twipsRect(3000, 405, 1095, 255)},
+    {3, twipsRect(3000, 720, 1095, 270)},   {4, twipsRect(315, 1050, 1095, 210)},
+    {5, twipsRect(315, 1245, 1095, 270)},   {6, twipsRect(1650, 1050, 1095, 210)},
+    {7, twipsRect(1650, 1245, 1095, 270)},  {8, twipsRect(3000, 1050, 1095, 210)},
+    {9, twipsRect(3000, 1245, 1095, 270)},  {10, twipsRect(315, 1725, 1095, 210)},
+    {11, twipsRect(315, 1920, 1095, 270)},  {12, twipsRect(3000, 1725, 1095, 210)},
     {13, twipsRect(3000, 1920, 1095, 270)}, {16, twipsRect(315, 2595, 1095, 210)},
-    {17, twipsRect(315, 2790, 1095, 270)}, {14, twipsRect(1650, 2595, 1095, 210)},
+    {17, twipsRect(315, 2790, 1095, 270)},  {14, twipsRect(1650, 2595, 1095, 210)},
     {15, twipsRect(1650, 2790, 1095, 270)},
 };
 
 bool isHeading(int index)
 {
     return (index % 2 == 0 && index <= 16) || index == 19;
-}
-
-QFont windowFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    return font;
-}
-
-QFont valueFont()
-{
-    QFont font(QStringLiteral("System"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    return font;
 }
 
 QString portItemText(int number)
@@ -73,8 +56,7 @@ QString portItemText(int number)
 
 MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
     : QMainWindow(parent), m_globals(globals), m_services(services),
-      m_displays(globals.reading, m_boxes, this),
-      m_readout(globals, m_boxes, services.clock, m_displays),
+      m_displays(globals.reading, m_boxes, this), m_readout(globals, m_boxes, services.clock, m_displays),
       m_reception(services.comm, globals.reading, m_boxes), m_recording(globals, m_boxes),
       m_printer(services.printer), m_exit([] { QCoreApplication::exit(0); })
 {
@@ -115,7 +97,7 @@ void MeterRec::buildBoxes()
         QStringLiteral("background: rgb(128, 0, 0); color: white; border: 1px solid black;");
     for (const BoxPlace &place : boxPlaces) {
         const bool heading = isHeading(place.index);
-        auto *label = new BoxLabel(place.index, heading ? windowFont() : valueFont(), client);
+        auto *label = new BoxLabel(place.index, heading ? windowFont() : boxFont(), client);
         label->setGeometry(place.rect);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(heading ? headingStyle : valueStyle);
@@ -256,10 +238,9 @@ void MeterRec::openSavedPort()
     Comm1().setPortNumber(int(numericValue(*digit)));
     const PortOpenResult result = Comm1().open();
     if (!result.ok) {
-        m_services.dialogs.messageBox(this,
-                                      QStringLiteral("Users select comm port ") + *digit +
-                                          QStringLiteral(" is not available"),
-                                      Dialogs::Buttons::Ok, Dialogs::Icon::None, result.reason);
+        m_services.dialogs.messageBox(
+            this, QStringLiteral("Users select comm port ") + *digit + QStringLiteral(" is not available"),
+            Dialogs::Buttons::Ok, Dialogs::Icon::None, result.reason);
         return;
     }
     comm_port->setTitle(QStringLiteral("COM ") + *digit);
@@ -372,9 +353,8 @@ void MeterRec::Timer2_Timer()
         ShowRecordingNotice(0);
         m_services.dialogs.messageBox(
             this,
-            QStringLiteral(
-                "Recording ended: the file %1 cannot be written (%2). The lines recorded "
-                "before are kept.")
+            QStringLiteral("Recording ended: the file %1 cannot be written (%2). The lines recorded "
+                           "before are kept.")
                 .arg(result.fileName, result.reason),
             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
     }
@@ -382,9 +362,8 @@ void MeterRec::Timer2_Timer()
 
 void MeterRec::FileName_Click()
 {
-    const QString answer =
-        m_services.dialogs.inputBox(this, QStringLiteral("Enter the name of file to store data"),
-                                    QStringLiteral("FILE NAME"), QString());
+    const QString answer = m_services.dialogs.inputBox(
+        this, QStringLiteral("Enter the name of file to store data"), QStringLiteral("FILE NAME"), QString());
     if (answer.isEmpty()) {
         m_recording.clearName();
         showRecordingMenus();
@@ -428,8 +407,7 @@ void MeterRec::Pdata_Click()
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
         m_services.dialogs.messageBox(this, QStringLiteral("The file %1 cannot be read.").arg(name),
-                                      Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation,
-                                      file.errorString());
+                                      Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, file.errorString());
         return;
     }
     while (!file.atEnd()) {

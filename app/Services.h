@@ -15,7 +15,7 @@ struct Services {
     SerialComm &comm;
     Clock &clock;
     Dialogs &dialogs;
-    QString workFolder; // where "commport.dat" lives
+    QString workFolder;         // where "commport.dat" lives
     Printer *printer = nullptr; // nullptr: the system's printer
 };
 

@@ -2,7 +2,9 @@
 
 namespace quorvane {
 
-Startup::Startup(const Services &services) : m_services(services) {}
+Startup::Startup(const Services &services) : m_services(services)
+{
+}
 
 Startup::~Startup() = default;
 

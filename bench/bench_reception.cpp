@@ -59,18 +59,14 @@ int main(int argc, char *argv[])
         if (i >= Warmup)
             times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         if (boxes.text(ReadoutBoxes::Value) != expected[i % 2]) {
-            std::fprintf(stderr, "tick %d decoded %s\n", i,
-                         qPrintable(boxes.text(ReadoutBoxes::Value)));
+            std::fprintf(stderr, "tick %d decoded %s\n", i, qPrintable(boxes.text(ReadoutBoxes::Value)));
             return 1;
         }
     }
 
     std::sort(times.begin(), times.end());
-    const auto at = [&](double fraction) {
-        return times[std::size_t(fraction * (times.size() - 1))];
-    };
-    std::printf("reception tick (take block, find frame, decode, update boxes), %d ticks:\n",
-                Ticks);
+    const auto at = [&](double fraction) { return times[std::size_t(fraction * (times.size() - 1))]; };
+    std::printf("reception tick (take block, find frame, decode, update boxes), %d ticks:\n", Ticks);
     std::printf("  median %.5f ms   p90 %.5f ms   p99 %.5f ms   max %.5f ms   (goal: median under "
                 "0.1 ms)\n",
                 at(0.5), at(0.9), at(0.99), times.back());

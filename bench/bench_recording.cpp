@@ -16,13 +16,11 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -38,10 +36,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString path = dir.filePath(QStringLiteral("run.txt"));
-    const QByteArray line = RecordingFile::line(
-        {QStringLiteral("09:05:07.0"), QStringLiteral("m/s"), QStringLiteral("45.00"),
-         QStringLiteral("01.23"), QStringLiteral("25.3 C"), QStringLiteral("Normal"),
-         QStringLiteral("Batt O.K.")});
+    const QByteArray line =
+        RecordingFile::line({QStringLiteral("09:05:07.0"), QStringLiteral("m/s"), QStringLiteral("45.00"),
+                             QStringLiteral("01.23"), QStringLiteral("25.3 C"), QStringLiteral("Normal"),
+                             QStringLiteral("Batt O.K.")});
 
     constexpr int Lines = 500;
     std::vector<double> times;

@@ -7,11 +7,9 @@
 #include <functional>
 #include <optional>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace
-{
+namespace {
 
 const QString recordUsage = QStringLiteral(
     "Usage: quorvane-cli record --port DEVICE [--sample-time N] [--samples K] [--quiet] FILE\n");
@@ -41,16 +39,15 @@ CliCommand help(const QString &text)
 struct OptionSpec {
     QStringList names;
     bool takesValue;
-    std::function<std::optional<QString>(const QString &value)>
-        apply; // an error message, or nothing
+    std::function<std::optional<QString>(const QString &value)> apply; // an error message, or nothing
 };
 
 // Walks the arguments of a command: options (--name value, --name=value, -o
 // value, -oVALUE), "--" before arguments that start with "-", and the rest as
 // positional arguments. "--help" anywhere shows the help instead.
 std::optional<CliCommand> walk(const QStringList &args, const QList<OptionSpec> &specs,
-                               QStringList &positional, const QString &usage,
-                               const QString &command, const QString &helpText)
+                               QStringList &positional, const QString &usage, const QString &command,
+                               const QString &helpText)
 {
     for (const QString &arg : args) {
         if (arg == u"--")
@@ -158,16 +155,14 @@ CliCommand parseRecord(const QStringList &args)
     };
     QStringList positional;
     const QString command = QStringLiteral("record");
-    if (auto early =
-            walk(args, specs, positional, recordUsage, command, CliArguments::recordHelp()))
+    if (auto early = walk(args, specs, positional, recordUsage, command, CliArguments::recordHelp()))
         return *early;
     if (!portGiven)
         return error(QStringLiteral("the port is missing (--port DEVICE)"), recordUsage, command);
     if (positional.isEmpty())
         return error(QStringLiteral("the file to record into is missing"), recordUsage, command);
     if (positional.size() > 1)
-        return error(QStringLiteral("unexpected argument '%1'").arg(positional[1]), recordUsage,
-                     command);
+        return error(QStringLiteral("unexpected argument '%1'").arg(positional[1]), recordUsage, command);
     o.file = positional[0];
     return c;
 }
@@ -189,14 +184,12 @@ CliCommand parseExport(const QStringList &args)
     };
     QStringList positional;
     const QString command = QStringLiteral("export-csv");
-    if (auto early =
-            walk(args, specs, positional, exportUsage, command, CliArguments::exportHelp()))
+    if (auto early = walk(args, specs, positional, exportUsage, command, CliArguments::exportHelp()))
         return *early;
     if (positional.isEmpty())
         return error(QStringLiteral("the file to convert is missing"), exportUsage, command);
     if (positional.size() > 1)
-        return error(QStringLiteral("unexpected argument '%1'").arg(positional[1]), exportUsage,
-                     command);
+        return error(QStringLiteral("unexpected argument '%1'").arg(positional[1]), exportUsage, command);
     o.file = positional[0];
     return c;
 }
@@ -224,8 +217,7 @@ CliCommand CliArguments::parse(const QStringList &arguments)
             return help(recordHelp());
         if (rest.first() == u"export-csv")
             return help(exportHelp());
-        return error(QStringLiteral("unknown command '%1'").arg(rest.first()), toolUsage,
-                     QString());
+        return error(QStringLiteral("unknown command '%1'").arg(rest.first()), toolUsage, QString());
     }
     if (first == u"record")
         return parseRecord(rest);
@@ -239,71 +231,68 @@ CliCommand CliArguments::parse(const QStringList &arguments)
 QString CliArguments::toolHelp()
 {
     return toolUsage +
-           QStringLiteral(
-               "\n"
-               "Records the readings of the anemometer on a serial port without a window,\n"
-               "and converts recording files for spreadsheets.\n"
-               "\n"
-               "Commands:\n"
-               "  record       append one line per sample from the meter to a recording file\n"
-               "  export-csv   convert a recording or datalogger file to CSV\n"
-               "  help COMMAND show the help of a command\n"
-               "\n"
-               "Options:\n"
-               "  -h, --help     show this help and exit\n"
-               "      --version  show the version and exit\n"
-               "\n"
-               "Run 'quorvane-cli COMMAND --help' for the options of a command.\n"
-               "\n"
-               "Exit status: 0 done, 1 bad arguments, 2 the port cannot be opened,\n"
-               "3 a file cannot be read or written, 4 export-csv skipped lines.\n");
+           QStringLiteral("\n"
+                          "Records the readings of the anemometer on a serial port without a window,\n"
+                          "and converts recording files for spreadsheets.\n"
+                          "\n"
+                          "Commands:\n"
+                          "  record       append one line per sample from the meter to a recording file\n"
+                          "  export-csv   convert a recording or datalogger file to CSV\n"
+                          "  help COMMAND show the help of a command\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     show this help and exit\n"
+                          "      --version  show the version and exit\n"
+                          "\n"
+                          "Run 'quorvane-cli COMMAND --help' for the options of a command.\n"
+                          "\n"
+                          "Exit status: 0 done, 1 bad arguments, 2 the port cannot be opened,\n"
+                          "3 a file cannot be read or written, 4 export-csv skipped lines.\n");
 }
 
 QString CliArguments::recordHelp()
 {
     return recordUsage +
-           QStringLiteral(
-               "\n"
-               "Receives the meter's frames on DEVICE as the window program does and appends\n"
-               "one recording line per sample to FILE. FILE is created when it does not\n"
-               "exist; an existing FILE is appended to, never overwritten. Each line is on\n"
-               "the disk before the next sample. Runs until K lines are written, or until\n"
-               "Ctrl+C or SIGTERM, which end it cleanly after the last whole line.\n"
-               "\n"
-               "Options:\n"
-               "      --port DEVICE     the meter's serial device: a path such as /dev/ttyUSB0,\n"
-               "                        or COM1 to COM7 as the window program's COM menu\n"
-               "                        names them (QUORVANE_COM<n> or the n-th serial port)\n"
-               "      --sample-time N   seconds between samples, whole seconds of the clock;\n"
-               "                        below 1 counts as 1, above 32767 as 32767, a fraction\n"
-               "                        is cut (default 1)\n"
-               "      --samples K       stop after K lines\n"
-               "      --quiet           no progress line per sample on standard error\n"
-               "  -h, --help            show this help and exit\n"
-               "\n"
-               "Exit status: 0 done (also when stopped by Ctrl+C or SIGTERM), 1 bad\n"
-               "arguments, 2 the port cannot be opened, 3 the file cannot be written.\n");
+           QStringLiteral("\n"
+                          "Receives the meter's frames on DEVICE as the window program does and appends\n"
+                          "one recording line per sample to FILE. FILE is created when it does not\n"
+                          "exist; an existing FILE is appended to, never overwritten. Each line is on\n"
+                          "the disk before the next sample. Runs until K lines are written, or until\n"
+                          "Ctrl+C or SIGTERM, which end it cleanly after the last whole line.\n"
+                          "\n"
+                          "Options:\n"
+                          "      --port DEVICE     the meter's serial device: a path such as /dev/ttyUSB0,\n"
+                          "                        or COM1 to COM7 as the window program's COM menu\n"
+                          "                        names them (QUORVANE_COM<n> or the n-th serial port)\n"
+                          "      --sample-time N   seconds between samples, whole seconds of the clock;\n"
+                          "                        below 1 counts as 1, above 32767 as 32767, a fraction\n"
+                          "                        is cut (default 1)\n"
+                          "      --samples K       stop after K lines\n"
+                          "      --quiet           no progress line per sample on standard error\n"
+                          "  -h, --help            show this help and exit\n"
+                          "\n"
+                          "Exit status: 0 done (also when stopped by Ctrl+C or SIGTERM), 1 bad\n"
+                          "arguments, 2 the port cannot be opened, 3 the file cannot be written.\n");
 }
 
 QString CliArguments::exportHelp()
 {
     return exportUsage +
-           QStringLiteral(
-               "\n"
-               "Converts a recording file (or a datalogger file, which has the same layout)\n"
-               "to CSV (RFC 4180): the header row\n"
-               "  time,unit,range,value,temperature_or_area,function,battery\n"
-               "then one row per line, each field without the blanks that pad it. A line\n"
-               "without the layout is reported on standard error with its line number and\n"
-               "skipped; the other lines are still converted. FILE \"-\" reads standard input.\n"
-               "\n"
-               "Options:\n"
-               "  -o, --output OUT   write the CSV to OUT (replaced when it exists) instead of\n"
-               "                     standard output\n"
-               "  -h, --help         show this help and exit\n"
-               "\n"
-               "Exit status: 0 done, 1 bad arguments, 3 FILE cannot be read or OUT cannot\n"
-               "be written, 4 lines were skipped.\n");
+           QStringLiteral("\n"
+                          "Converts a recording file (or a datalogger file, which has the same layout)\n"
+                          "to CSV (RFC 4180): the header row\n"
+                          "  time,unit,range,value,temperature_or_area,function,battery\n"
+                          "then one row per line, each field without the blanks that pad it. A line\n"
+                          "without the layout is reported on standard error with its line number and\n"
+                          "skipped; the other lines are still converted. FILE \"-\" reads standard input.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -o, --output OUT   write the CSV to OUT (replaced when it exists) instead of\n"
+                          "                     standard output\n"
+                          "  -h, --help         show this help and exit\n"
+                          "\n"
+                          "Exit status: 0 done, 1 bad arguments, 3 FILE cannot be read or OUT cannot\n"
+                          "be written, 4 lines were skipped.\n");
 }
 
 QString CliArguments::version()

@@ -5,8 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorvane
-{
+namespace quorvane {
 
 struct RecordOptions {
     QString port;          // a device path, or COM1..COM7
@@ -29,8 +28,7 @@ struct CliCommand {
     ExportOptions exportCsv;
 };
 
-class CliArguments
-{
+class CliArguments {
 public:
     static constexpr const char *Program = "quorvane-cli";
 

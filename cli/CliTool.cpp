@@ -11,8 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-namespace quorvane
-{
+namespace quorvane {
 
 CliTool::CliTool(QIODevice &input, QIODevice &output, QIODevice &errors)
     : m_input(input), m_output(output), m_errors(errors)
@@ -51,14 +50,12 @@ int CliTool::exportCsv(const ExportOptions &options)
     } else {
         QFile file(options.file);
         if (!file.open(QIODevice::ReadOnly)) {
-            error(QStringLiteral("quorvane-cli: cannot read %1: %2\n")
-                      .arg(options.file, file.errorString()));
+            error(QStringLiteral("quorvane-cli: cannot read %1: %2\n").arg(options.file, file.errorString()));
             return FileFailed;
         }
         contents = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            error(QStringLiteral("quorvane-cli: cannot read %1: %2\n")
-                      .arg(options.file, file.errorString()));
+            error(QStringLiteral("quorvane-cli: cannot read %1: %2\n").arg(options.file, file.errorString()));
             return FileFailed;
         }
     }
@@ -72,8 +69,7 @@ int CliTool::exportCsv(const ExportOptions &options)
 
     if (options.output.isEmpty() || options.output == u"-") {
         if (m_output.write(converted.csv) != converted.csv.size()) {
-            error(QStringLiteral("quorvane-cli: cannot write the CSV: %1\n")
-                      .arg(m_output.errorString()));
+            error(QStringLiteral("quorvane-cli: cannot write the CSV: %1\n").arg(m_output.errorString()));
             return FileFailed;
         }
     } else {
@@ -81,8 +77,8 @@ int CliTool::exportCsv(const ExportOptions &options)
         QSaveFile out(options.output);
         if (!out.open(QIODevice::WriteOnly) || out.write(converted.csv) != converted.csv.size() ||
             !out.commit()) {
-            error(QStringLiteral("quorvane-cli: cannot write %1: %2\n")
-                      .arg(options.output, out.errorString()));
+            error(
+                QStringLiteral("quorvane-cli: cannot write %1: %2\n").arg(options.output, out.errorString()));
             return FileFailed;
         }
     }
@@ -112,8 +108,7 @@ int CliTool::record(const RecordOptions &options)
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &recorder, [&](int) {
         if (!options.quiet)
-            error(QStringLiteral("quorvane-cli: stopped, %1 line(s) written\n")
-                      .arg(recorder.linesWritten()));
+            error(QStringLiteral("quorvane-cli: stopped, %1 line(s) written\n").arg(recorder.linesWritten()));
         recorder.stop(Done);
     });
     return recorder.run();

@@ -6,11 +6,9 @@
 
 #include <QIODevice>
 
-namespace quorvane
-{
+namespace quorvane {
 
-class CliTool
-{
+class CliTool {
 public:
     enum Status { Done = 0, BadArguments = 1, PortFailed = 2, FileFailed = 3, LinesSkipped = 4 };
 

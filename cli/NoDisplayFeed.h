@@ -4,11 +4,9 @@
 
 #include "readout/DisplayFeed.h"
 
-namespace quorvane
-{
+namespace quorvane {
 
-class NoDisplayFeed : public DisplayFeed
-{
+class NoDisplayFeed : public DisplayFeed {
 public:
     void sampleTimeChanged() override {}
     void unitChanged(const QString &) override {}

@@ -10,11 +10,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace quorvane
-{
+namespace quorvane {
 
-Recorder::Recorder(const RecordOptions &options, SerialComm &comm, const Clock &clock,
-                   QIODevice &progress, QObject *parent)
+Recorder::Recorder(const RecordOptions &options, SerialComm &comm, const Clock &clock, QIODevice &progress,
+                   QObject *parent)
     : QObject(parent), m_options(options), m_comm(comm), m_clock(clock), m_progress(progress)
 {
 }
@@ -34,8 +33,7 @@ int Recorder::run()
 {
     const PortOpenResult opened = m_comm.open();
     if (!opened.ok) {
-        say(QStringLiteral("quorvane-cli: cannot open the port %1: %2")
-                .arg(m_options.port, opened.reason));
+        say(QStringLiteral("quorvane-cli: cannot open the port %1: %2").arg(m_options.port, opened.reason));
         return 2;
     }
     // As after choosing a port in the window: one blank wakes the meter.

@@ -11,17 +11,15 @@
 #include <QIODevice>
 #include <QObject>
 
-namespace quorvane
-{
+namespace quorvane {
 
-class Recorder : public QObject
-{
+class Recorder : public QObject {
     Q_OBJECT
 public:
     // `comm` is set up for the device already; `progress` gets the progress lines
     // and the messages.
-    Recorder(const RecordOptions &options, SerialComm &comm, const Clock &clock,
-             QIODevice &progress, QObject *parent = nullptr);
+    Recorder(const RecordOptions &options, SerialComm &comm, const Clock &clock, QIODevice &progress,
+             QObject *parent = nullptr);
 
     // Runs the command in its own event loop; gives the exit status.
     int run();

@@ -7,11 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace
-{
+namespace {
 
 int wakeFds[2] = {-1, -1};
 
@@ -26,8 +24,7 @@ void onSignal(int number)
 
 void handle(int number, void (*handler)(int))
 {
-    struct sigaction action {
-    };
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -7,11 +7,9 @@
 
 class QSocketNotifier;
 
-namespace quorvane
-{
+namespace quorvane {
 
-class TerminationSignals : public QObject
-{
+class TerminationSignals : public QObject {
     Q_OBJECT
 public:
     explicit TerminationSignals(QObject *parent = nullptr);

@@ -66,10 +66,9 @@ Section analyse(const QString &text)
 void roundedDigits(double magnitude, int decimals, QString &integer, QString &fraction, bool isFloat)
 {
     char buffer[400];
-    const auto result = isFloat ? std::to_chars(buffer, buffer + sizeof buffer, float(magnitude),
-                                                std::chars_format::fixed)
-                                : std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                                std::chars_format::fixed);
+    const auto result =
+        isFloat ? std::to_chars(buffer, buffer + sizeof buffer, float(magnitude), std::chars_format::fixed)
+                : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
     const QString shortest = QString::fromLatin1(buffer, int(result.ptr - buffer));
     const qsizetype point = shortest.indexOf(u'.');
     QString intPart = point < 0 ? shortest : shortest.left(point);

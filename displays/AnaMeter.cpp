@@ -9,8 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace quorvane
-{
+namespace quorvane {
 
 QSize AnaMeter::designSize()
 {
@@ -26,9 +25,8 @@ QSize AnaMeter::smallestSize()
 }
 
 AnaMeter::AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_boxes(boxes), m_main(mainWindow), m_foreground(systemWindowTextColor())
 {
     setWindowTitle(QStringLiteral("Anemometer  --  Analog Display"));

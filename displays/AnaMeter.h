@@ -12,11 +12,9 @@
 
 class QLabel;
 
-namespace quorvane
-{
+namespace quorvane {
 
-class AnaMeter : public QWidget
-{
+class AnaMeter : public QWidget {
     Q_OBJECT
 public:
     static QSize designSize();

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace
-{
+namespace {
 
 // Computed once the way the dial always has, in single precision.
 const float Pi = 4.0f * std::atan(1.0f);
@@ -58,8 +56,7 @@ QList<QLineF> dialTicks(double radius)
 }
 
 QList<ScaleLabel> scaleLabels(const QString &rangeCaption, double radius,
-                              const std::function<double(const QString &)> &textWidth,
-                              double lineHeight)
+                              const std::function<double(const QString &)> &textWidth, double lineHeight)
 {
     const double range = numericValue(rangeCaption);
     const double at = dial::LabelRadius * radius;
@@ -106,8 +103,8 @@ QLineF needleLine(double radius, double angle)
     return {onCircle(dial::NeedleLength * radius, angle), QPointF(0, 0)};
 }
 
-NeedleUpdate needleUpdate(const QString &unitCaption, const QString &rangeCaption,
-                          const QString &value, const QString &rangeBox)
+NeedleUpdate needleUpdate(const QString &unitCaption, const QString &rangeCaption, const QString &value,
+                          const QString &rangeBox)
 {
     if (rangeCaption.isEmpty() || value.isEmpty() || unitCaption.isEmpty())
         return {};

@@ -12,11 +12,9 @@
 #include <functional>
 #include <optional>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace dial
-{
+namespace dial {
 constexpr double ArcStart = 34.2; // 0.19 of a half turn
 constexpr double ArcEnd = 145.8;  // 0.81 of a half turn
 constexpr int TickCount = 41;
@@ -46,8 +44,7 @@ struct ScaleLabel {
 // are in dial units (twips) of the font they will be printed in. A label that
 // would run past the window's side (at plus or minus the radius) is moved inside.
 QList<ScaleLabel> scaleLabels(const QString &rangeCaption, double radius,
-                              const std::function<double(const QString &)> &textWidth,
-                              double lineHeight);
+                              const std::function<double(const QString &)> &textWidth, double lineHeight);
 
 // Needle angle for a value text against the range box: "OL" stops at 35 and
 // "-OL" at 145 degrees whatever the range; any other text reads as its number
@@ -67,7 +64,7 @@ struct NeedleUpdate {
     Kind kind = Kind::Unchanged;
     double angle = 0;
 };
-NeedleUpdate needleUpdate(const QString &unitCaption, const QString &rangeCaption,
-                          const QString &value, const QString &rangeBox);
+NeedleUpdate needleUpdate(const QString &unitCaption, const QString &rangeCaption, const QString &value,
+                          const QString &rangeBox);
 
 } // namespace quorvane

@@ -8,11 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace
-{
+namespace {
 
 const QString HoldUnit = QStringLiteral("HOLD");
 
@@ -46,9 +44,8 @@ QSize DigMeter::smallestSize()
 
 DigMeter::DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow,
                    QString &digitText)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_reading(reading), m_boxes(boxes), m_main(mainWindow), m_digitText(digitText)
 {
     setWindowTitle(QStringLiteral("Anemometer  --  Digital Display"));

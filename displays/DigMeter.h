@@ -13,13 +13,11 @@
 
 class QLabel;
 
-namespace quorvane
-{
+namespace quorvane {
 
 class DigitPanel;
 
-class DigMeter : public QWidget
-{
+class DigMeter : public QWidget {
     Q_OBJECT
 public:
     // Inner size the window opens with, and the smallest it can be made: below
@@ -28,8 +26,7 @@ public:
     static QSize smallestSize();
 
     // `digitText` outlives the window: the text last prepared is kept across closing.
-    DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow,
-             QString &digitText);
+    DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow, QString &digitText);
 
     // Captions the main window sets.
     void setFuncCaption(const QString &unit);

@@ -7,11 +7,9 @@
 
 #include <algorithm>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace
-{
+namespace {
 
 const QString Overload = QStringLiteral("OL");
 const QString NegativeOverload = QStringLiteral("-OL");
@@ -158,8 +156,8 @@ DigitDrawing digitDrawing(const PreparedDigits &digits)
     return drawing;
 }
 
-DigitLayout digitLayout(const QSize &inner, int margin, int picTop, int funcLeft,
-                        const QSize &funcSize, const QSize &rangeSize)
+DigitLayout digitLayout(const QSize &inner, int margin, int picTop, int funcLeft, const QSize &funcSize,
+                        const QSize &rangeSize)
 {
     DigitLayout layout;
     const int picHeight = std::max(inner.height() - 4 * margin, 1);

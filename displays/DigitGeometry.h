@@ -12,11 +12,9 @@
 
 #include <optional>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace digit
-{
+namespace digit {
 constexpr double ScaleLeft = 30;
 constexpr double ScaleRight = 500;
 constexpr double ScaleTop = 0;
@@ -81,7 +79,7 @@ struct DigitLayout {
     QPoint range;
     int lineWidth = 1; // in pixels
 };
-DigitLayout digitLayout(const QSize &inner, int margin, int picTop, int funcLeft,
-                        const QSize &funcSize, const QSize &rangeSize);
+DigitLayout digitLayout(const QSize &inner, int margin, int picTop, int funcLeft, const QSize &funcSize,
+                        const QSize &rangeSize);
 
 } // namespace quorvane

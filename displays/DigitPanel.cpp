@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-namespace quorvane
-{
+namespace quorvane {
 
 DigitPanel::DigitPanel(const QColor &background, const QColor &foreground, QWidget *parent)
     : QWidget(parent), m_background(background), m_foreground(foreground)

@@ -8,11 +8,9 @@
 #include <QColor>
 #include <QWidget>
 
-namespace quorvane
-{
+namespace quorvane {
 
-class DigitPanel : public QWidget
-{
+class DigitPanel : public QWidget {
 public:
     DigitPanel(const QColor &background, const QColor &foreground, QWidget *parent);
 

@@ -5,11 +5,9 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace
-{
+namespace {
 
 QFont classicFont(const char *family, double points)
 {

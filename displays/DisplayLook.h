@@ -9,11 +9,9 @@
 class QLabel;
 class QWidget;
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace look
-{
+namespace look {
 const QColor LightGreen(128, 255, 128);
 const QColor LightYellow(255, 255, 128);
 const QColor AlarmRed(255, 0, 0);

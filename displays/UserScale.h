@@ -7,8 +7,7 @@
 #include <QPointF>
 #include <QSizeF>
 
-namespace quorvane
-{
+namespace quorvane {
 
 struct UserScale {
     double left = 0;

@@ -10,10 +10,10 @@ namespace quorvane {
 class DecoderWrites {
 public:
     virtual ~DecoderWrites() = default;
-    virtual void setWarningCaption(const QString &caption) = 0;   // "Batt" on a low battery
-    virtual void setFunctionBox(const QString &function) = 0;     // the box under "Option"
+    virtual void setWarningCaption(const QString &caption) = 0; // "Batt" on a low battery
+    virtual void setFunctionBox(const QString &function) = 0;   // the box under "Option"
     virtual void setTemperatureHeading(const QString &heading) = 0;
-    virtual void setTemperatureBox(const QString &text) = 0;      // temperature or area
+    virtual void setTemperatureBox(const QString &text) = 0; // temperature or area
     // End of every digit decode: the temperature or area box as it now stands
     // goes on to the digital and analog windows.
     virtual void temperatureDecoded() = 0;

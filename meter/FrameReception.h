@@ -23,7 +23,7 @@ public:
 class FrameReception {
 public:
     static constexpr int FrameBytes = 15;
-    static constexpr int NoComAfter = 5;  // "NO COM" from the sixth silent tick on
+    static constexpr int NoComAfter = 5;   // "NO COM" from the sixth silent tick on
     static constexpr int ReopenAfter = 10; // reopen after the eleventh
 
     FrameReception(SerialComm &comm, MeterReading &reading, ReceptionTarget &target)

@@ -232,8 +232,8 @@ void DecodeDigits(MeterReading &r, std::span<const quint8> digits, DecoderWrites
         break; // no value text; the decimals stay as they were
     }
 
-    const bool overload = r.ImperialUnits ? (r.OverloadFlag1 || r.OverloadFlag2 || r.RangeCode == 0)
-                                          : r.OverloadFlag1;
+    const bool overload =
+        r.ImperialUnits ? (r.OverloadFlag1 || r.OverloadFlag2 || r.RangeCode == 0) : r.OverloadFlag1;
     r.ValueText = overload ? QStringLiteral("OL") : text;
     writes.temperatureDecoded();
 }

@@ -104,16 +104,13 @@ PortDevice PortNames::device(int number) const
     }
     if (index >= 0 && index < m_systemPorts.size()) {
         const QString path = m_systemPorts[index];
-        return {
-            path,
-            QStringLiteral("COM %1 is %2 (serial port %1 of this system)").arg(number).arg(path)};
+        return {path, QStringLiteral("COM %1 is %2 (serial port %1 of this system)").arg(number).arg(path)};
     }
-    return {QString(),
-            QStringLiteral("COM %1 names no device: this system reports %2 serial port(s); set %3 "
-                           "to a device path")
-                .arg(number)
-                .arg(m_systemPorts.size())
-                .arg(variable)};
+    return {QString(), QStringLiteral("COM %1 names no device: this system reports %2 serial port(s); set %3 "
+                                      "to a device path")
+                           .arg(number)
+                           .arg(m_systemPorts.size())
+                           .arg(variable)};
 #endif
 }
 

@@ -9,8 +9,7 @@ QtSerialComm::QtSerialComm(std::function<PortNames()> names, QObject *parent)
     // reporting itself readable while every read fails (a hung-up terminal gives
     // end of file); left open, the second would spin the event loop at full speed.
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        const bool deviceLost =
-            error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
+        const bool deviceLost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
         if (deviceLost && m_port.isOpen())
             m_port.close();
     });

@@ -7,11 +7,9 @@
 
 class QImage;
 
-namespace quorvane
-{
+namespace quorvane {
 
-class Printer
-{
+class Printer {
 public:
     virtual ~Printer() = default;
 

@@ -39,8 +39,7 @@ Dialogs::Answer QtDialogs::messageBox(QWidget *parent, const QString &text, Butt
                                       const QString &detail)
 {
     QMessageBox box(toQt(icon), QStringLiteral("Quorvane"), text,
-                    buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    parent);
+                    buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     if (!detail.isEmpty())
         box.setInformativeText(detail);
     const int result = box.exec();

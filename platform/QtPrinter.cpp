@@ -7,11 +7,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace
-{
+namespace {
 
 // The files printed are fixed-width columns: a monospaced font keeps them lined up.
 QFont printFont()
@@ -35,8 +33,7 @@ QSize printedSize(const QImage &image, int resolution, const QSize &page)
 
 } // namespace
 
-QtPrinter::QtPrinter(Dialogs &dialogs, QWidget *dialogParent)
-    : m_dialogs(dialogs), m_parent(dialogParent)
+QtPrinter::QtPrinter(Dialogs &dialogs, QWidget *dialogParent) : m_dialogs(dialogs), m_parent(dialogParent)
 {
 }
 
@@ -91,9 +88,8 @@ bool QtPrinter::endDoc()
         // Opening the file first gives the system's reason when it cannot be written.
         QFile check(file);
         if (!check.open(QIODevice::WriteOnly)) {
-            m_dialogs.messageBox(
-                m_parent, QStringLiteral("The PDF file %1 cannot be written.").arg(file),
-                Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, check.errorString());
+            m_dialogs.messageBox(m_parent, QStringLiteral("The PDF file %1 cannot be written.").arg(file),
+                                 Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, check.errorString());
             return false;
         }
         check.close();
@@ -101,8 +97,7 @@ bool QtPrinter::endDoc()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         if (!render(printer, document)) {
-            m_dialogs.messageBox(m_parent,
-                                 QStringLiteral("The PDF file %1 cannot be written.").arg(file),
+            m_dialogs.messageBox(m_parent, QStringLiteral("The PDF file %1 cannot be written.").arg(file),
                                  Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
             return false;
         }
@@ -118,22 +113,21 @@ bool QtPrinter::endDoc()
         QPrinter printer(info, QPrinter::HighResolution);
         if (render(printer, document))
             return true;
-        m_dialogs.messageBox(m_parent,
-                             QStringLiteral("The document could not be sent to the printer %1.")
-                                 .arg(info.printerName()),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        m_dialogs.messageBox(
+            m_parent,
+            QStringLiteral("The document could not be sent to the printer %1.").arg(info.printerName()),
+            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
         return false;
     }
 
     const Dialogs::Answer answer = m_dialogs.messageBox(
         m_parent,
-        QStringLiteral(
-            "No printer is set up on this system. Save the document as a PDF file instead?"),
+        QStringLiteral("No printer is set up on this system. Save the document as a PDF file instead?"),
         Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
     if (answer != Dialogs::Answer::Yes)
         return false;
-    QString file = m_dialogs.saveFileName(m_parent, QStringLiteral("Save as PDF"),
-                                          QStringLiteral("PDF files (*.pdf)"));
+    QString file =
+        m_dialogs.saveFileName(m_parent, QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)"));
     if (file.isEmpty())
         return false;
     if (QFileInfo(file).suffix().isEmpty())

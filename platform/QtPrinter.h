@@ -14,11 +14,9 @@
 
 class QPrinter;
 
-namespace quorvane
-{
+namespace quorvane {
 
-class QtPrinter : public Printer
-{
+class QtPrinter : public Printer {
 public:
     explicit QtPrinter(Dialogs &dialogs, QWidget *dialogParent = nullptr);
 

@@ -69,8 +69,8 @@ void Readout::takeSample()
     m_boxes.setWarningVisible(false);
     m_displays->sampleStarted();
 
-    const LimitState limits = checkLimits(m_boxes.text(B::Value), m_boxes.text(B::UpperLimit),
-                                          m_boxes.text(B::LowerLimit));
+    const LimitState limits =
+        checkLimits(m_boxes.text(B::Value), m_boxes.text(B::UpperLimit), m_boxes.text(B::LowerLimit));
     if (limits.over) {
         m_boxes.setWarningCaption(QStringLiteral("OVER"));
         m_boxes.setWarningVisible(true);
@@ -91,8 +91,8 @@ void Readout::takeSample()
 QString Readout::listLine() const
 {
     return m_boxes.text(B::Time) + QStringLiteral("     ") + m_boxes.text(B::Unit) + QStringLiteral("  ") +
-           m_boxes.text(B::Range) + QStringLiteral(":  ") + m_boxes.text(B::Value) +
-           QStringLiteral("    ") + m_boxes.text(B::TemperatureArea) + QStringLiteral("    ");
+           m_boxes.text(B::Range) + QStringLiteral(":  ") + m_boxes.text(B::Value) + QStringLiteral("    ") +
+           m_boxes.text(B::TemperatureArea) + QStringLiteral("    ");
 }
 
 bool Readout::applySampleTime(const QString &answer)

@@ -30,10 +30,10 @@ MinMax nextMinMax(const MinMax &current, const QString &value)
 LimitState checkLimits(const QString &value, const QString &upper, const QString &lower)
 {
     LimitState state;
-    state.over = value != u"-OL" && !upper.isEmpty() &&
-                 (numericValue(upper) < numericValue(value) || value == u"OL");
-    state.under = value != u"OL" && !lower.isEmpty() &&
-                  (numericValue(lower) > numericValue(value) || value == u"-OL");
+    state.over =
+        value != u"-OL" && !upper.isEmpty() && (numericValue(upper) < numericValue(value) || value == u"OL");
+    state.under =
+        value != u"OL" && !lower.isEmpty() && (numericValue(lower) > numericValue(value) || value == u"-OL");
     return state;
 }
 

@@ -2,8 +2,7 @@
 
 #include "recording/RecordingFile.h"
 
-namespace quorvane
-{
+namespace quorvane {
 
 QByteArray CsvExport::quoted(QByteArrayView field)
 {

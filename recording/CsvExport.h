@@ -9,8 +9,7 @@
 #include <QList>
 #include <QString>
 
-namespace quorvane
-{
+namespace quorvane {
 
 struct CsvSkippedLine {
     qsizetype lineNumber = 0; // counted from 1
@@ -23,11 +22,9 @@ struct CsvConversion {
     QList<CsvSkippedLine> skipped;
 };
 
-class CsvExport
-{
+class CsvExport {
 public:
-    static constexpr const char *Header =
-        "time,unit,range,value,temperature_or_area,function,battery";
+    static constexpr const char *Header = "time,unit,range,value,temperature_or_area,function,battery";
 
     // Lines end with CR LF (a bare LF is accepted too); the last one may lack it.
     static CsvConversion convert(QByteArrayView fileContents);

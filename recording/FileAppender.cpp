@@ -8,11 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace
-{
+namespace {
 
 AppendResult failure(int error)
 {
@@ -23,8 +21,7 @@ AppendResult failure(int error)
 // Read access is asked for too, to look at the end of the file, but is not needed.
 int openForAppend(const QByteArray &path, bool *created)
 {
-    struct stat before {
-    };
+    struct stat before {};
     *created = ::stat(path.constData(), &before) != 0 && errno == ENOENT;
     int fd;
     do
@@ -77,8 +74,7 @@ AppendResult FileAppender::appendLine(const QString &path, const QByteArray &lin
     if (fd < 0)
         return failure(errno);
 
-    struct stat st {
-    };
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);

@@ -6,16 +6,14 @@
 #include <QByteArray>
 #include <QString>
 
-namespace quorvane
-{
+namespace quorvane {
 
 struct AppendResult {
     bool ok = true;
     QString reason; // the system's reason when not ok, e.g. "No space left on device"
 };
 
-class FileAppender
-{
+class FileAppender {
 public:
     // Appends `line`, which ends with CR LF. When the file's last line is not
     // complete (a write cut short by a crash or a power cut), the new line starts

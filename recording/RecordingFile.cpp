@@ -3,8 +3,7 @@
 #include "meter/MeterReading.h"
 #include "readout/ReadoutBoxes.h"
 
-namespace quorvane
-{
+namespace quorvane {
 
 QString RecordingFile::field(const QString &text, int width)
 {
@@ -38,8 +37,8 @@ RecordingFields RecordingFile::fromBoxes(const ReadoutBoxes &boxes, const MeterR
             reading.BatteryText};
 }
 
-std::optional<std::array<QByteArray, RecordingFile::FieldCount>>
-RecordingFile::splitLine(QByteArrayView line, QString *problem)
+std::optional<std::array<QByteArray, RecordingFile::FieldCount>> RecordingFile::splitLine(QByteArrayView line,
+                                                                                          QString *problem)
 {
     auto fail = [problem](const QString &why) {
         if (problem)

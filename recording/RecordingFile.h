@@ -10,8 +10,7 @@
 #include <array>
 #include <optional>
 
-namespace quorvane
-{
+namespace quorvane {
 
 class ReadoutBoxes;
 struct MeterReading;
@@ -27,8 +26,7 @@ struct RecordingFields {
     QString battery;
 };
 
-class RecordingFile
-{
+class RecordingFile {
 public:
     static constexpr int FieldCount = 7;
     static constexpr std::array<int, FieldCount> FieldWidths{11, 8, 11, 11, 10, 10, 10};

@@ -5,11 +5,9 @@
 
 #include <QFileInfo>
 
-namespace quorvane
-{
+namespace quorvane {
 
-namespace
-{
+namespace {
 const QString noName = QStringLiteral("&Name");
 }
 

@@ -9,11 +9,9 @@
 #include "readout/ReadoutBoxes.h"
 #include "recording/FileAppender.h"
 
-namespace quorvane
-{
+namespace quorvane {
 
-class RecordingSession
-{
+class RecordingSession {
 public:
     // The enabled states of the File menu items that recording drives.
     struct Menus {

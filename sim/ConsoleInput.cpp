@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 ConsoleInput::ConsoleInput(int fd, QObject *parent) : QObject(parent), m_fd(fd)
 {

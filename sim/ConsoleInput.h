@@ -7,11 +7,9 @@
 
 class QSocketNotifier;
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-class ConsoleInput : public QObject
-{
+class ConsoleInput : public QObject {
     Q_OBJECT
 public:
     explicit ConsoleInput(int fd = 0, QObject *parent = nullptr);

@@ -3,8 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 DeviceLink::~DeviceLink()
 {
@@ -20,8 +19,7 @@ bool DeviceLink::create(const QString &linkPath, const QString &target, QString 
             return false;
         }
     } else if (existing.exists()) {
-        *error =
-            QStringLiteral("%1 exists and is not a symbolic link; it is left alone").arg(linkPath);
+        *error = QStringLiteral("%1 exists and is not a symbolic link; it is left alone").arg(linkPath);
         return false;
     }
     if (!QFile::link(target, linkPath)) {

@@ -4,11 +4,9 @@
 
 #include <QString>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-class DeviceLink
-{
+class DeviceLink {
 public:
     DeviceLink() = default;
     ~DeviceLink();

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-namespace
-{
+namespace {
 
 void putFourDigits(MeterFrame &frame, std::size_t first, int number)
 {
@@ -26,8 +24,8 @@ MeterFrame encodeFrame(const MeterDisplay &d)
     frame.data[0] = quint8((d.valueOverload ? 0x10 : 0) | (d.imperialOverload ? 0x20 : 0) |
                            (d.temperatureOverload ? 0x40 : 0));
     frame.data[1] = quint8(d.unitCode);
-    frame.data[2] = quint8((d.hold ? 0x01 : 0) | (d.minMax & 0x0C) | (d.flow ? 0x10 : 0) |
-                           (d.fahrenheit ? 0x20 : 0));
+    frame.data[2] =
+        quint8((d.hold ? 0x01 : 0) | (d.minMax & 0x0C) | (d.flow ? 0x10 : 0) | (d.fahrenheit ? 0x20 : 0));
     frame.data[3] = quint8((d.imperial ? 0x01 : 0) | (d.batteryLow ? 0x08 : 0) |
                            (d.temperatureOutOfRange ? 0x10 : 0) | (d.flowFunction & 0xE0));
     frame.data[4] = quint8(d.rangeCode);

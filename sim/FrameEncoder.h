@@ -7,8 +7,7 @@
 
 #include <QByteArray>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 // The 14 data bytes of the frame showing `display`. Digit counts outside 0-9999
 // are clamped, so every byte is a digit 0-9 as the meter sends it.

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 quint16 LoggerImage::consistentLastRecordAddress() const
 {
@@ -40,8 +39,7 @@ QByteArray encodeLoggerRecord(const MeterDisplay &display)
 QByteArray encodeLoggerImage(const LoggerImage &image)
 {
     QByteArray bytes;
-    bytes.reserve(1 + LoggerImage::HeaderBytes +
-                  LoggerImage::RecordBytes * qsizetype(image.records.size()) +
+    bytes.reserve(1 + LoggerImage::HeaderBytes + LoggerImage::RecordBytes * qsizetype(image.records.size()) +
                   image.trailing.size());
     bytes.append('\r');
     bytes.append(encodeLoggerHeader(image));

@@ -10,8 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 struct LoggerImage {
     static constexpr int HeaderBytes = 768;

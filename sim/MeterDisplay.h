@@ -2,8 +2,7 @@
 // What the meter shows at one moment, in the terms of its own display. The frame
 // encoder turns it into a frame's status and digit bytes; every field has its bits.
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 struct MeterDisplay {
     // Velocity units by the meter's unit code.

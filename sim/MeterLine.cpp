@@ -13,16 +13,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-namespace
-{
+namespace {
 
 QString systemError(const char *what)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what),
-                                        QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void closeOnExec(int fd)
@@ -52,11 +49,10 @@ bool openElsewhere(dev_t device)
         if (!fds)
             continue;
         while (const dirent *fd = ::readdir(fds)) {
-            struct stat target {
-            };
+            struct stat target {};
             const QByteArray path = fdFolder + '/' + fd->d_name;
-            if (fd->d_name[0] != '.' && ::stat(path.constData(), &target) == 0 &&
-                S_ISCHR(target.st_mode) && target.st_rdev == device) {
+            if (fd->d_name[0] != '.' && ::stat(path.constData(), &target) == 0 && S_ISCHR(target.st_mode) &&
+                target.st_rdev == device) {
                 found = true;
                 break;
             }
@@ -170,15 +166,13 @@ void MeterLine::liftStaleLock()
     int exclusive = 0;
     if (::ioctl(m_slave, TIOCGEXCL, &exclusive) != 0 || !exclusive)
         return;
-    struct stat device {
-    };
+    struct stat device {};
     if (::fstat(m_slave, &device) != 0 || openElsewhere(device.st_rdev))
         return;
     if (::ioctl(m_slave, TIOCNXCL) == 0)
-        emit note(
-            QStringLiteral("line: lifted the exclusive lock a program left on %1 when it ended "
-                           "without closing it")
-                .arg(m_path));
+        emit note(QStringLiteral("line: lifted the exclusive lock a program left on %1 when it ended "
+                                 "without closing it")
+                      .arg(m_path));
 #endif
 }
 
@@ -195,8 +189,7 @@ void MeterLine::readProgram()
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            m_readNotifier->setEnabled(
-                false); // no reader can exist any more; do not spin on the error
+            m_readNotifier->setEnabled(false); // no reader can exist any more; do not spin on the error
         break;
     }
     if (!bytes.isEmpty())

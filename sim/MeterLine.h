@@ -13,11 +13,9 @@
 
 class QSocketNotifier;
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-class MeterLine : public QObject
-{
+class MeterLine : public QObject {
     Q_OBJECT
 public:
     // Bytes that may wait for a slow or absent reader before commands are refused.

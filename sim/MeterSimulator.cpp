@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 MeterSimulator::MeterSimulator(const SimulatorOptions &options, MeterLine &line, QObject *parent)
     : QObject(parent), m_options(options), m_line(line), m_scenario(options.scenario, options.seed),
@@ -44,8 +43,8 @@ void MeterSimulator::start()
 
 QByteArray MeterSimulator::dumpBytes(const SimulatorOptions &options)
 {
-    return encodeLoggerImage(Scenario::loggerImage(options.scenario, options.seed,
-                                                   options.intervalSeconds, options.records));
+    return encodeLoggerImage(
+        Scenario::loggerImage(options.scenario, options.seed, options.intervalSeconds, options.records));
 }
 
 void MeterSimulator::execute(const QString &line)
@@ -70,9 +69,8 @@ void MeterSimulator::run(const SimulatorCommand &command)
         return;
     case SimulatorCommand::Kind::Resume:
         m_paused = false;
-        emit report(m_dumping
-                        ? QStringLiteral("resume: frames go on once the dump is over")
-                        : QStringLiteral("resume: frames at %1 per second").arg(m_options.rate));
+        emit report(m_dumping ? QStringLiteral("resume: frames go on once the dump is over")
+                              : QStringLiteral("resume: frames at %1 per second").arg(m_options.rate));
         return;
     case SimulatorCommand::Kind::Garbage: {
         QByteArray bytes(command.count, '\0');
@@ -84,8 +82,7 @@ void MeterSimulator::run(const SimulatorCommand &command)
     }
     case SimulatorCommand::Kind::Split:
         m_splitNext = true;
-        emit report(
-            QStringLiteral("split: the next frame goes in two writes %1 ms apart").arg(SplitGapMs));
+        emit report(QStringLiteral("split: the next frame goes in two writes %1 ms apart").arg(SplitGapMs));
         return;
     case SimulatorCommand::Kind::Dump:
         dump();
@@ -102,8 +99,7 @@ void MeterSimulator::sendNoticed(const QByteArray &bytes, const QString &what)
     if (m_line.send(bytes))
         emit report(what);
     else
-        emit report(QStringLiteral(
-                        "error: the line is backed up (%1 bytes wait for a reader); nothing sent")
+        emit report(QStringLiteral("error: the line is backed up (%1 bytes wait for a reader); nothing sent")
                         .arg(m_line.pending()));
 }
 
@@ -134,9 +130,8 @@ void MeterSimulator::finishSplit()
     m_splitTimer.stop();
     const int first = int(MeterFrame::WireSize - m_splitRest.size());
     m_line.send(std::exchange(m_splitRest, QByteArray()));
-    emit report(QStringLiteral("split: frame sent as %1 + %2 bytes")
-                    .arg(first)
-                    .arg(MeterFrame::WireSize - first));
+    emit report(
+        QStringLiteral("split: frame sent as %1 + %2 bytes").arg(first).arg(MeterFrame::WireSize - first));
 }
 
 void MeterSimulator::dump()
@@ -146,16 +141,14 @@ void MeterSimulator::dump()
         finishSplit();
     const QByteArray image = dumpBytes(m_options);
     if (!m_line.send(image)) {
-        emit report(
-            QStringLiteral("error: the line is backed up (%1 bytes wait for a reader); no dump")
-                .arg(m_line.pending()));
+        emit report(QStringLiteral("error: the line is backed up (%1 bytes wait for a reader); no dump")
+                        .arg(m_line.pending()));
         return;
     }
     m_dumping = true;
     m_dumpQuietTimer.stop();
     emit report(
-        QStringLiteral(
-            "dump: logger image of %1 records (%2 bytes) sent; frames wait until %3 s after it")
+        QStringLiteral("dump: logger image of %1 records (%2 bytes) sent; frames wait until %3 s after it")
             .arg(m_options.records)
             .arg(image.size())
             .arg(DumpQuietMs / 1000));

@@ -13,11 +13,9 @@
 
 #include <random>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-class MeterSimulator : public QObject
-{
+class MeterSimulator : public QObject {
     Q_OBJECT
 public:
     // The pause between the two writes of a split frame.

@@ -4,16 +4,13 @@
 
 #include <algorithm>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-namespace
-{
+namespace {
 
 const std::array<QString, Scenario::KindCount> kindNames = {
-    QStringLiteral("velocity"), QStringLiteral("units"),    QStringLiteral("flow"),
-    QStringLiteral("hold"),     QStringLiteral("overload"), QStringLiteral("battery"),
-    QStringLiteral("mixed"),
+    QStringLiteral("velocity"), QStringLiteral("units"),   QStringLiteral("flow"),  QStringLiteral("hold"),
+    QStringLiteral("overload"), QStringLiteral("battery"), QStringLiteral("mixed"),
 };
 
 constexpr std::array<Scenario::Kind, 6> mixedOrder = {
@@ -84,8 +81,7 @@ void Scenario::stepAir()
     std::normal_distribution<double> gust(0.0, 0.06);
     m_speed = std::clamp(m_speed + 0.05 * (m_target - m_speed) + gust(m_engine), 0.0, 44.99);
     std::normal_distribution<double> drift(0.0, 0.04);
-    m_temperature =
-        std::clamp(m_temperature + 0.05 * (22.0 - m_temperature) + drift(m_engine), 19.0, 25.0);
+    m_temperature = std::clamp(m_temperature + 0.05 * (22.0 - m_temperature) + drift(m_engine), 19.0, 25.0);
 }
 
 MeterDisplay Scenario::next()
@@ -105,8 +101,7 @@ MeterDisplay Scenario::display(Kind kind, int frame)
     switch (kind) {
     case Kind::Units: {
         const int unit = step % 5;
-        const bool imperial =
-            unit == MeterDisplay::FeetPerMinute || unit == MeterDisplay::MilesPerHour;
+        const bool imperial = unit == MeterDisplay::FeetPerMinute || unit == MeterDisplay::MilesPerHour;
         return velocity(unit, imperial);
     }
     case Kind::Flow:
@@ -136,8 +131,7 @@ MeterDisplay Scenario::velocity(int unitCode, bool fahrenheit) const
     d.valueDigits = digitsFor(m_speed * scale.perMetrePerSecond, d.rangeCode);
     d.fahrenheit = fahrenheit;
     d.tempAreaCode = 8;
-    d.tempAreaDigits =
-        digitsFor(fahrenheit ? m_temperature * 1.8 + 32 : m_temperature, d.tempAreaCode);
+    d.tempAreaDigits = digitsFor(fahrenheit ? m_temperature * 1.8 + 32 : m_temperature, d.tempAreaCode);
     return d;
 }
 

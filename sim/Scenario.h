@@ -13,11 +13,9 @@
 #include <optional>
 #include <random>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-class Scenario
-{
+class Scenario {
 public:
     enum class Kind { Velocity, Units, Flow, Hold, Overload, Battery, Mixed };
     static constexpr int KindCount = 7;

@@ -2,8 +2,7 @@
 
 #include <QStringList>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 QString SimulatorCommand::list()
 {
@@ -22,9 +21,8 @@ SimulatorCommand SimulatorCommand::parse(const QString &line)
         const char *name;
         Kind kind;
     };
-    static const Plain plain[] = {{"pause", Kind::Pause}, {"resume", Kind::Resume},
-                                  {"split", Kind::Split}, {"dump", Kind::Dump},
-                                  {"quit", Kind::Quit},   {"help", Kind::Help}};
+    static const Plain plain[] = {{"pause", Kind::Pause}, {"resume", Kind::Resume}, {"split", Kind::Split},
+                                  {"dump", Kind::Dump},   {"quit", Kind::Quit},     {"help", Kind::Help}};
     for (const Plain &p : plain) {
         if (word == QLatin1String(p.name)) {
             if (words.size() > 1) {
@@ -42,8 +40,7 @@ SimulatorCommand SimulatorCommand::parse(const QString &line)
         if (!ok || count < 1 || count > MaxGarbage) {
             command.kind = Kind::Invalid;
             command.error =
-                QStringLiteral("garbage needs a byte count from 1 to %1, as in: garbage 20")
-                    .arg(MaxGarbage);
+                QStringLiteral("garbage needs a byte count from 1 to %1, as in: garbage 20").arg(MaxGarbage);
             return command;
         }
         command.kind = Kind::Garbage;
@@ -51,8 +48,7 @@ SimulatorCommand SimulatorCommand::parse(const QString &line)
         return command;
     }
     command.kind = Kind::Invalid;
-    command.error =
-        QStringLiteral("unknown command '%1'; commands: %2").arg(line.trimmed(), list());
+    command.error = QStringLiteral("unknown command '%1'; commands: %2").arg(line.trimmed(), list());
     return command;
 }
 

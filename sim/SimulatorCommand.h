@@ -4,8 +4,7 @@
 
 #include <QString>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 struct SimulatorCommand {
     enum class Kind { None, Pause, Resume, Garbage, Split, Dump, Quit, Help, Invalid };

@@ -2,11 +2,9 @@
 
 #include <QCommandLineParser>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-namespace
-{
+namespace {
 
 const QString scenarioOption = QStringLiteral("scenario");
 const QString seedOption = QStringLiteral("seed");
@@ -25,24 +23,20 @@ void addOptions(QCommandLineParser &parser)
                       QStringLiteral("What the meter shows: %1 (default velocity).")
                           .arg(Scenario::names().join(QStringLiteral(", "))),
                       QStringLiteral("name")});
-    parser.addOption({seedOption,
-                      QStringLiteral("Seed of the readings and noise, so a run repeats exactly."),
+    parser.addOption({seedOption, QStringLiteral("Seed of the readings and noise, so a run repeats exactly."),
                       QStringLiteral("N")});
+    parser.addOption({rateOption, QStringLiteral("Frames per second (default 2)."), QStringLiteral("R")});
+    parser.addOption({intervalOption,
+                      QStringLiteral("Sampling interval in the logger image, 0-255 seconds (default 5)."),
+                      QStringLiteral("S")});
     parser.addOption(
-        {rateOption, QStringLiteral("Frames per second (default 2)."), QStringLiteral("R")});
-    parser.addOption(
-        {intervalOption,
-         QStringLiteral("Sampling interval in the logger image, 0-255 seconds (default 5)."),
-         QStringLiteral("S")});
-    parser.addOption({recordsOption,
-                      QStringLiteral("Records in the logger image, 0-%1 (default 100).")
-                          .arg(LoggerImage::MaxRecords),
-                      QStringLiteral("N")});
-    parser.addOption({linkOption,
-                      QStringLiteral("Also make a symbolic link to the device at PATH."),
+        {recordsOption,
+         QStringLiteral("Records in the logger image, 0-%1 (default 100).").arg(LoggerImage::MaxRecords),
+         QStringLiteral("N")});
+    parser.addOption({linkOption, QStringLiteral("Also make a symbolic link to the device at PATH."),
                       QStringLiteral("PATH")});
-    parser.addOption({exitWithParentOption,
-                      QStringLiteral("Stop when the process that started this one ends.")});
+    parser.addOption(
+        {exitWithParentOption, QStringLiteral("Stop when the process that started this one ends.")});
 }
 
 bool readInt(const QString &text, qint64 low, qint64 high, qint64 *value)
@@ -71,19 +65,17 @@ SimulatorOptions::Parsed SimulatorOptions::parse(const QStringList &arguments)
         return parsed;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        parsed.error =
-            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+        parsed.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
         return parsed;
     }
 
     SimulatorOptions &o = parsed.options;
     if (parser.isSet(scenarioOption)) {
-        const std::optional<Scenario::Kind> kind =
-            Scenario::kindNamed(parser.value(scenarioOption));
+        const std::optional<Scenario::Kind> kind = Scenario::kindNamed(parser.value(scenarioOption));
         if (!kind) {
-            parsed.error = QStringLiteral("Unknown scenario '%1': choose one of %2.")
-                               .arg(parser.value(scenarioOption),
-                                    Scenario::names().join(QStringLiteral(", ")));
+            parsed.error =
+                QStringLiteral("Unknown scenario '%1': choose one of %2.")
+                    .arg(parser.value(scenarioOption), Scenario::names().join(QStringLiteral(", ")));
             return parsed;
         }
         o.scenario = *kind;
@@ -101,9 +93,8 @@ SimulatorOptions::Parsed SimulatorOptions::parse(const QStringList &arguments)
         bool ok = false;
         const double rate = parser.value(rateOption).toDouble(&ok);
         if (!ok || !(rate >= MinRate && rate <= MaxRate)) {
-            parsed.error = QStringLiteral("--rate needs frames per second from %1 to %2.")
-                               .arg(MinRate)
-                               .arg(MaxRate);
+            parsed.error =
+                QStringLiteral("--rate needs frames per second from %1 to %2.").arg(MinRate).arg(MaxRate);
             return parsed;
         }
         o.rate = rate;
@@ -139,10 +130,10 @@ QString SimulatorOptions::usage()
 {
     QCommandLineParser parser;
     addOptions(parser);
-    parser.setApplicationDescription(QStringLiteral(
-        "Plays the anemometer on a pseudo-terminal. The first line on standard output is the "
-        "device to open (for example QUORVANE_COM1=<device>). Commands on standard input, "
-        "one per line: pause, resume, garbage N, split, dump, quit. Ctrl+C stops."));
+    parser.setApplicationDescription(
+        QStringLiteral("Plays the anemometer on a pseudo-terminal. The first line on standard output is the "
+                       "device to open (for example QUORVANE_COM1=<device>). Commands on standard input, "
+                       "one per line: pause, resume, garbage N, split, dump, quit. Ctrl+C stops."));
     return parser.helpText();
 }
 

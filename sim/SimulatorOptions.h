@@ -7,8 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
 struct SimulatorOptions {
     Scenario::Kind scenario = Scenario::Kind::Velocity;

@@ -12,11 +12,9 @@
 #include <sys/prctl.h>
 #endif
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-namespace
-{
+namespace {
 
 int signalPipe[2] = {-1, -1};
 

@@ -7,11 +7,9 @@
 
 class QSocketNotifier;
 
-namespace quorvane::sim
-{
+namespace quorvane::sim {
 
-class StopSignals : public QObject
-{
+class StopSignals : public QObject {
     Q_OBJECT
 public:
     explicit StopSignals(QObject *parent = nullptr);

@@ -12,8 +12,7 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
 QPointF polar(double radius, double degrees)
 {
@@ -79,8 +78,7 @@ struct Window {
 
 } // namespace
 
-class TestAnaMeter : public QObject
-{
+class TestAnaMeter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -216,8 +214,8 @@ private slots:
         QTest::newRow("m/s") << "45.00" << QStringList{" 22.5", " 33.75", " 11.25", " 45", "0"};
         QTest::newRow("ft/min") << "8800" << QStringList{" 4400", " 6600", " 2200", " 8800", "0"};
         QTest::newRow("knots") << "88.00" << QStringList{" 44", " 66", " 22", " 88", "0"};
-        QTest::newRow("flow tenths")
-            << "999.9" << QStringList{" 499.95", " 749.925", " 249.975", " 999.9", "0"};
+        QTest::newRow("flow tenths") << "999.9"
+                                     << QStringList{" 499.95", " 749.925", " 249.975", " 999.9", "0"};
         QTest::newRow("flow thousandths")
             << "9.999" << QStringList{" 4.9995", " 7.49925", " 2.49975", " 9.999", "0"};
         QTest::newRow("empty range") << "" << QStringList{" 0", " 0", " 0", " 0", "0"};
@@ -243,14 +241,11 @@ private slots:
         const double pi = double(4.0f * std::atan(1.0f));
         QCOMPARE(labels.size(), 5);
         QVERIFY(near(labels[0].topLeft, QPointF(-250 + 1, at)));
-        QVERIFY(near(labels[1].topLeft,
-                     QPointF(std::cos(0.35 * pi) * at - 300, std::sin(0.35 * pi) * at)));
-        QVERIFY(near(labels[2].topLeft,
-                     QPointF(std::cos(0.65 * pi) * at - 300, labels[1].topLeft.y() - 195)));
-        QVERIFY(near(labels[3].topLeft,
-                     QPointF(std::cos(0.22 * pi) * at - 150, std::sin(0.22 * pi) * at)));
-        QVERIFY(near(labels[4].topLeft,
-                     QPointF(std::cos(0.78 * pi) * at - 50, labels[3].topLeft.y() - 195)));
+        QVERIFY(near(labels[1].topLeft, QPointF(std::cos(0.35 * pi) * at - 300, std::sin(0.35 * pi) * at)));
+        QVERIFY(
+            near(labels[2].topLeft, QPointF(std::cos(0.65 * pi) * at - 300, labels[1].topLeft.y() - 195)));
+        QVERIFY(near(labels[3].topLeft, QPointF(std::cos(0.22 * pi) * at - 150, std::sin(0.22 * pi) * at)));
+        QVERIFY(near(labels[4].topLeft, QPointF(std::cos(0.78 * pi) * at - 50, labels[3].topLeft.y() - 195)));
     }
 
     void scaleLabelsStayInsideTheWindow()
@@ -266,8 +261,7 @@ private slots:
         QCOMPARE(labels[3].topLeft.x(), r - 700);
         QCOMPARE(labels[2].text, QStringLiteral(" 249975"));
         QCOMPARE(labels[2].topLeft.x(), -r);
-        QVERIFY(near(labels[4].topLeft,
-                     QPointF(std::cos(0.78 * pi) * at - 50, labels[3].topLeft.y() - 195)));
+        QVERIFY(near(labels[4].topLeft, QPointF(std::cos(0.78 * pi) * at - 50, labels[3].topLeft.y() - 195)));
     }
 
     void dialCoordinates()
@@ -348,8 +342,7 @@ private slots:
         empty.open();
         QVERIFY(!empty.meter->face().erased);
         const double r = empty.meter->dial().radius;
-        QVERIFY(
-            sameColour(empty.image().pixel(empty.pixelOf(polar(0.6 * r, 91))), look::LightYellow));
+        QVERIFY(sameColour(empty.image().pixel(empty.pixelOf(polar(0.6 * r, 91))), look::LightYellow));
 
         // A range of 0 erases the face and draws no needle.
         Window zero(QStringLiteral("m/s"), QStringLiteral("0"), QStringLiteral("12.00"));

@@ -3,10 +3,10 @@
 // sample time, silence, COM names, signals, failures) and export-csv on good
 // and damaged files.
 
-#include "tests/support/TestFiles.h"
 #include "cli/CliArguments.h"
 #include "recording/RecordingFile.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,8 +20,7 @@
 using namespace quorvane;
 using Kind = CliCommand::Kind;
 
-namespace
-{
+namespace {
 
 const QString cli = QStringLiteral(QUORVANE_CLI);
 
@@ -36,8 +35,7 @@ QByteArray frame(std::array<int, 4> value)
     return out;
 }
 
-const QByteArray goodLine =
-    "09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt O.K.,\r\n";
+const QByteArray goodLine = "09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt O.K.,\r\n";
 
 // The lines of a recording file, checked to be whole lines of the layout.
 QList<std::array<QByteArray, RecordingFile::FieldCount>> recordedLines(const QString &path)
@@ -109,8 +107,7 @@ Run runCli(const QStringList &arguments, const QByteArray &input = {},
 
 } // namespace
 
-class TestCli : public QObject
-{
+class TestCli : public QObject {
     Q_OBJECT
 
 private slots:
@@ -120,8 +117,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("parsed"); // the options as parsed, or the error's first line
 
-        const auto r = [](const char *port, int seconds, int samples, bool quiet,
-                          const char *file) {
+        const auto r = [](const char *port, int seconds, int samples, bool quiet, const char *file) {
             return QStringLiteral("record %1 %2 %3 %4 %5")
                 .arg(port)
                 .arg(seconds)
@@ -137,8 +133,7 @@ private slots:
                            "--samples", "3",      "--quiet",      "out.txt"}
             << record << r("/dev/ttyUSB0", 5, 3, true, "out.txt");
         QTest::newRow("record, defaults, file first")
-            << QStringList{"record", "out.txt", "--port=COM3"} << record
-            << r("COM3", 1, 0, false, "out.txt");
+            << QStringList{"record", "out.txt", "--port=COM3"} << record << r("COM3", 1, 0, false, "out.txt");
         QTest::newRow("sample time with a comma is cut")
             << QStringList{"record", "--port", "p", "--sample-time=2,7", "f"} << record
             << r("p", 2, 0, false, "f");
@@ -149,57 +144,50 @@ private slots:
             << QStringList{"record", "--port", "p", "--sample-time", "40000", "f"} << record
             << r("p", 32767, 0, false, "f");
         QTest::newRow("file starting with a dash after --")
-            << QStringList{"record", "--port", "p", "--", "-odd"} << record
-            << r("p", 1, 0, false, "-odd");
+            << QStringList{"record", "--port", "p", "--", "-odd"} << record << r("p", 1, 0, false, "-odd");
         QTest::newRow("sample time not a number")
             << QStringList{"record", "--port", "p", "--sample-time", "12abc", "f"} << error
             << "quorvane-cli: --sample-time: '12abc' is not a number of seconds";
-        QTest::newRow("samples zero")
-            << QStringList{"record", "--port", "p", "--samples", "0", "f"} << error
-            << "quorvane-cli: --samples: '0' is not a whole number of at least 1";
-        QTest::newRow("port missing") << QStringList{"record", "f"} << error
-                                      << "quorvane-cli: the port is missing (--port DEVICE)";
-        QTest::newRow("port value missing") << QStringList{"record", "f", "--port"} << error
-                                            << "quorvane-cli: option '--port' needs a value";
+        QTest::newRow("samples zero") << QStringList{"record", "--port", "p", "--samples", "0", "f"} << error
+                                      << "quorvane-cli: --samples: '0' is not a whole number of at least 1";
+        QTest::newRow("port missing")
+            << QStringList{"record", "f"} << error << "quorvane-cli: the port is missing (--port DEVICE)";
+        QTest::newRow("port value missing")
+            << QStringList{"record", "f", "--port"} << error << "quorvane-cli: option '--port' needs a value";
         QTest::newRow("file missing") << QStringList{"record", "--port", "p"} << error
                                       << "quorvane-cli: the file to record into is missing";
         QTest::newRow("two files") << QStringList{"record", "--port", "p", "a", "b"} << error
                                    << "quorvane-cli: unexpected argument 'b'";
-        QTest::newRow("unknown option") << QStringList{"record", "--port", "p", "--fast", "f"}
-                                        << error << "quorvane-cli: unknown option '--fast'";
-        QTest::newRow("flag with a value")
-            << QStringList{"record", "--port", "p", "--quiet=yes", "f"} << error
-            << "quorvane-cli: option '--quiet' takes no value";
-        QTest::newRow("help wins")
-            << QStringList{"record", "--bogus", "--help"} << help << CliArguments::recordHelp();
-        QTest::newRow("help after -- is a file")
-            << QStringList{"record", "--port", "p", "--", "--help"} << record
-            << r("p", 1, 0, false, "--help");
+        QTest::newRow("unknown option") << QStringList{"record", "--port", "p", "--fast", "f"} << error
+                                        << "quorvane-cli: unknown option '--fast'";
+        QTest::newRow("flag with a value") << QStringList{"record", "--port", "p", "--quiet=yes", "f"}
+                                           << error << "quorvane-cli: option '--quiet' takes no value";
+        QTest::newRow("help wins") << QStringList{"record", "--bogus", "--help"} << help
+                                   << CliArguments::recordHelp();
+        QTest::newRow("help after -- is a file") << QStringList{"record", "--port", "p", "--", "--help"}
+                                                 << record << r("p", 1, 0, false, "--help");
 
         const auto e = [](const char *file, const char *out) {
             return QStringLiteral("export %1 %2").arg(file, out);
         };
         QTest::newRow("export to stdout")
             << QStringList{"export-csv", "in.txt"} << exportCsv << e("in.txt", "");
-        QTest::newRow("export -o") << QStringList{"export-csv", "-o", "out.csv", "in.txt"}
-                                   << exportCsv << e("in.txt", "out.csv");
-        QTest::newRow("export -oOUT") << QStringList{"export-csv", "in.txt", "-oout.csv"}
-                                      << exportCsv << e("in.txt", "out.csv");
+        QTest::newRow("export -o") << QStringList{"export-csv", "-o", "out.csv", "in.txt"} << exportCsv
+                                   << e("in.txt", "out.csv");
+        QTest::newRow("export -oOUT")
+            << QStringList{"export-csv", "in.txt", "-oout.csv"} << exportCsv << e("in.txt", "out.csv");
         QTest::newRow("export --output=")
             << QStringList{"export-csv", "--output=o.csv", "-"} << exportCsv << e("-", "o.csv");
         QTest::newRow("export without file")
             << QStringList{"export-csv"} << error << "quorvane-cli: the file to convert is missing";
-        QTest::newRow("export help")
-            << QStringList{"export-csv", "-h"} << help << CliArguments::exportHelp();
+        QTest::newRow("export help") << QStringList{"export-csv", "-h"} << help << CliArguments::exportHelp();
 
         QTest::newRow("nothing") << QStringList{} << error << "quorvane-cli: a command is missing";
         QTest::newRow("unknown command")
             << QStringList{"play"} << error << "quorvane-cli: unknown command 'play'";
         QTest::newRow("tool help") << QStringList{"--help"} << help << CliArguments::toolHelp();
-        QTest::newRow("help command")
-            << QStringList{"help", "record"} << help << CliArguments::recordHelp();
-        QTest::newRow("version") << QStringList{"--version"} << int(Kind::Version)
-                                 << "quorvane-cli 3.0\n";
+        QTest::newRow("help command") << QStringList{"help", "record"} << help << CliArguments::recordHelp();
+        QTest::newRow("version") << QStringList{"--version"} << int(Kind::Version) << "quorvane-cli 3.0\n";
     }
 
     void arguments()
@@ -222,8 +210,7 @@ private slots:
             break;
         }
         case Kind::ExportCsv:
-            QCOMPARE(QStringLiteral("export %1 %2")
-                         .arg(command.exportCsv.file, command.exportCsv.output),
+            QCOMPARE(QStringLiteral("export %1 %2").arg(command.exportCsv.file, command.exportCsv.output),
                      parsed);
             break;
         case Kind::Error:
@@ -238,8 +225,8 @@ private slots:
 
     void helpAndBadArgumentsAsAProgram()
     {
-        for (const QStringList &arguments : {QStringList{"--help"}, QStringList{"record", "--help"},
-                                             QStringList{"export-csv", "--help"}}) {
+        for (const QStringList &arguments :
+             {QStringList{"--help"}, QStringList{"record", "--help"}, QStringList{"export-csv", "--help"}}) {
             const Run run = runCli(arguments);
             QCOMPARE(run.status, 0);
             QVERIFY(run.out.startsWith("Usage: quorvane-cli"));
@@ -258,8 +245,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("run.txt"));
         writeFile(file, goodLine); // an earlier recording: appended to
-        const Run run =
-            runCli({"record", "--port", meter.terminal.slavePath(), "--samples", "3", file});
+        const Run run = runCli({"record", "--port", meter.terminal.slavePath(), "--samples", "3", file});
         meter.timer.stop();
 
         QCOMPARE(run.status, 0);
@@ -293,9 +279,9 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("run.txt"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUORVANE_COM3"), meter.terminal.slavePath());
-        const Run run = runCli(
-            {"record", "--port", "com3", "--sample-time", "2", "--samples", "2", "--quiet", file},
-            {}, environment);
+        const Run run =
+            runCli({"record", "--port", "com3", "--sample-time", "2", "--samples", "2", "--quiet", file}, {},
+                   environment);
         meter.timer.stop();
         QCOMPARE(run.status, 0);
         QVERIFY(run.err.isEmpty());
@@ -310,8 +296,7 @@ private slots:
         meter.bytes.clear();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("run.txt"));
-        const Run run =
-            runCli({"record", "--port", meter.terminal.slavePath(), "--samples", "1", file});
+        const Run run = runCli({"record", "--port", meter.terminal.slavePath(), "--samples", "1", file});
         QCOMPARE(run.status, 0);
         const auto lines = recordedLines(file);
         QCOMPARE(lines.size(), 1);
@@ -332,21 +317,19 @@ private slots:
         Meter meter;
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("run.txt"));
-        const Run run =
-            runCli({"record", "--port", meter.terminal.slavePath(), file}, {},
-                   QProcessEnvironment::systemEnvironment(), [&](QProcess &process) {
-                       QTest::qWaitFor([&] { return readAll(file).count('\n') >= 2; }, 15000);
-                       ::kill(pid_t(process.processId()), signalNumber);
-                   });
+        const Run run = runCli({"record", "--port", meter.terminal.slavePath(), file}, {},
+                               QProcessEnvironment::systemEnvironment(), [&](QProcess &process) {
+                                   QTest::qWaitFor([&] { return readAll(file).count('\n') >= 2; }, 15000);
+                                   ::kill(pid_t(process.processId()), signalNumber);
+                               });
         meter.timer.stop();
         QCOMPARE(run.exit, QProcess::NormalExit);
         QCOMPARE(run.status, 0);
         const auto lines = recordedLines(file);
         QVERIFY(lines.size() >= 2);
         QCOMPARE(readAll(file).size(), lines.size() * 73);
-        QVERIFY(run.err.endsWith(QStringLiteral("quorvane-cli: stopped, %1 line(s) written\n")
-                                     .arg(lines.size())
-                                     .toLatin1()));
+        QVERIFY(run.err.endsWith(
+            QStringLiteral("quorvane-cli: stopped, %1 line(s) written\n").arg(lines.size()).toLatin1()));
     }
 
     void recordFailures_data()
@@ -361,18 +344,15 @@ private slots:
                                          "/dev/no-such-tty is missing";
         QTest::newRow("COM name of a missing device")
             << "COM7"
-            << "%1/run.txt" << 2
-            << "quorvane-cli: cannot open the port COM7: /dev/no-such-tty is missing";
-        QTest::newRow("folder missing")
-            << "pty"
-            << "%1/gone/run.txt" << 3
-            << "quorvane-cli: cannot write %1/gone/run.txt: No such file or "
-               "directory";
-        QTest::newRow("disk full")
-            << "pty"
-            << "/dev/full" << 3
-            << "quorvane-cli: recording ended: cannot write /dev/full: No space left "
-               "on device (the 0 line(s) written before are kept)";
+            << "%1/run.txt" << 2 << "quorvane-cli: cannot open the port COM7: /dev/no-such-tty is missing";
+        QTest::newRow("folder missing") << "pty"
+                                        << "%1/gone/run.txt" << 3
+                                        << "quorvane-cli: cannot write %1/gone/run.txt: No such file or "
+                                           "directory";
+        QTest::newRow("disk full") << "pty"
+                                   << "/dev/full" << 3
+                                   << "quorvane-cli: recording ended: cannot write /dev/full: No space left "
+                                      "on device (the 0 line(s) written before are kept)";
     }
 
     void recordFailures()
@@ -401,10 +381,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString good = dir.filePath(QStringLiteral("good.txt"));
-        writeFile(
-            good,
-            goodLine +
-                "09:05:08.0,   HOLD,     45.00,    NO COM,   25.3 C,   Normal,Batt Low ,\r\n");
+        writeFile(good,
+                  goodLine + "09:05:08.0,   HOLD,     45.00,    NO COM,   25.3 C,   Normal,Batt Low ,\r\n");
         const QByteArray csv = "time,unit,range,value,temperature_or_area,function,battery\r\n"
                                "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
                                "09:05:08.0,HOLD,45.00,NO COM,25.3 C,Normal,Batt Low \r\n";
@@ -431,10 +409,9 @@ private slots:
         writeFile(damaged, goodLine + "09:05:08.0,    m/s,\r\n" + goodLine);
         const Run run = runCli({"export-csv", damaged});
         QCOMPARE(run.status, 4);
-        QCOMPARE(run.out,
-                 QByteArray("time,unit,range,value,temperature_or_area,function,battery\r\n"
-                            "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
-                            "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"));
+        QCOMPARE(run.out, QByteArray("time,unit,range,value,temperature_or_area,function,battery\r\n"
+                                     "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
+                                     "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"));
         QCOMPARE(run.err, (QStringLiteral("quorvane-cli: %1:2: not a recording line (19 characters "
                                           "instead of 71), skipped\n")
                                .arg(damaged)
@@ -447,16 +424,15 @@ private slots:
         const QString missing = dir.filePath(QStringLiteral("missing.txt"));
         Run run = runCli({"export-csv", missing});
         QCOMPARE(run.status, 3);
-        QVERIFY(run.err.startsWith(
-            QStringLiteral("quorvane-cli: cannot read %1: ").arg(missing).toLocal8Bit()));
+        QVERIFY(
+            run.err.startsWith(QStringLiteral("quorvane-cli: cannot read %1: ").arg(missing).toLocal8Bit()));
 
         const QString good = dir.filePath(QStringLiteral("good.txt"));
         writeFile(good, goodLine);
         const QString out = dir.filePath(QStringLiteral("gone/out.csv"));
         run = runCli({"export-csv", good, "-o", out});
         QCOMPARE(run.status, 3);
-        QVERIFY(run.err.startsWith(
-            QStringLiteral("quorvane-cli: cannot write %1: ").arg(out).toLocal8Bit()));
+        QVERIFY(run.err.startsWith(QStringLiteral("quorvane-cli: cannot write %1: ").arg(out).toLocal8Bit()));
     }
 };
 

@@ -12,8 +12,7 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
 // The glyph vertices of a cell starting at x0, written out again from the
 // drawing's design so that a slip in either shows.
@@ -92,10 +91,7 @@ struct Window {
         const QPointF at = digitScale(meter.Pic->size()).map(point);
         return image.pixel(int(at.x()), int(at.y()));
     }
-    bool lit(const QPointF &point) const
-    {
-        return sameColour(pixelAt(point), meter.Pic->foreground());
-    }
+    bool lit(const QPointF &point) const { return sameColour(pixelAt(point), meter.Pic->foreground()); }
     bool dark(const QPointF &point) const { return sameColour(pixelAt(point), look::LightGreen); }
 };
 
@@ -106,8 +102,7 @@ QPointF middle(const QLineF &line)
 
 } // namespace
 
-class TestDigMeter : public QObject
-{
+class TestDigMeter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -254,12 +249,10 @@ private slots:
         QTest::newRow("units") << 4 << 1234.0f << "1234" << int(FlowTag::Hide) << "12340" << 0;
         QTest::newRow("tenths") << 8 << 56.7f << "056.7" << int(FlowTag::Hide) << "05670" << 3;
         QTest::newRow("hundredths") << 16 << 1.5f << "01.50" << int(FlowTag::Hide) << "01500" << 2;
-        QTest::newRow("thousandths")
-            << 32 << 1.234f << "1.234" << int(FlowTag::Hide) << "12340" << 1;
+        QTest::newRow("thousandths") << 32 << 1.234f << "1.234" << int(FlowTag::Hide) << "12340" << 1;
         QTest::newRow("code outside: previous text")
             << 0 << 88.0f << "45.6" << int(FlowTag::Keep) << "4560" << 2;
-        QTest::newRow("code 64 outside too")
-            << 64 << 88.0f << "45.6" << int(FlowTag::Keep) << "4560" << 2;
+        QTest::newRow("code 64 outside too") << 64 << 88.0f << "45.6" << int(FlowTag::Keep) << "4560" << 2;
     }
 
     void flowText()
@@ -267,8 +260,8 @@ private slots:
         QFETCH(int, rangeCode);
         QFETCH(float, displayValue);
         // The fed text does not matter in flow mode; the displayed number does.
-        const DigitSource source = chooseDigitText(
-            flow(rangeCode, displayValue, QStringLiteral("99.99")), QStringLiteral("45.6"));
+        const DigitSource source =
+            chooseDigitText(flow(rangeCode, displayValue, QStringLiteral("99.99")), QStringLiteral("45.6"));
         QTEST(source.text, "text");
         QTEST(int(source.tag), "tag");
         const PreparedDigits digits = prepareDigits(source.text);
@@ -286,8 +279,8 @@ private slots:
         // Margin 16, digit area at top 26, unit box at left 13, boxes 70 x 14.
         QTest::newRow("design") << QSize(233, 139) << QRect(16, 26, 201, 75) << QPoint(13, 109)
                                 << QPoint(147, 109) << 7;
-        QTest::newRow("wider and taller") << QSize(500, 300) << QRect(16, 26, 468, 236)
-                                          << QPoint(13, 270) << QPoint(414, 270) << 15;
+        QTest::newRow("wider and taller")
+            << QSize(500, 300) << QRect(16, 26, 468, 236) << QPoint(13, 270) << QPoint(414, 270) << 15;
         QTest::newRow("digit area kept one pixel high")
             << QSize(233, 40) << QRect(16, 26, 201, 1) << QPoint(13, 10) << QPoint(147, 10) << 7;
         QTest::newRow("width and line never zero")
@@ -341,8 +334,7 @@ private slots:
         QVERIFY(w.lit(middle(QLineF(vertex('B', 100), vertex('D', 100)))));  // "1"
         QVERIFY(w.dark(middle(QLineF(vertex('A', 100), vertex('B', 100))))); // no top bar on "1"
         QVERIFY(w.lit(middle(QLineF(vertex('C', 200), vertex('F', 200)))));  // middle bar of "2"
-        QVERIFY(
-            w.dark(middle(QLineF(vertex('C', 200), vertex('D', 200))))); // "2" has no lower right
+        QVERIFY(w.dark(middle(QLineF(vertex('C', 200), vertex('D', 200))))); // "2" has no lower right
         QVERIFY(w.lit(middle(QLineF(vertex('A', 400), vertex('F', 400)))));  // upper left of "4"
         QVERIFY(w.dark(middle(QLineF(vertex('A', 400), vertex('B', 400))))); // no top bar on "4"
         QVERIFY(w.lit(QPointF(299, 90))); // the point after the second cell

@@ -16,8 +16,7 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
 struct Status {
     int flag1 = 0;
@@ -80,8 +79,7 @@ void discardClosed()
 
 } // namespace
 
-class TestDisplayWindows : public QObject
-{
+class TestDisplayWindows : public QObject {
     Q_OBJECT
 
 private slots:
@@ -214,8 +212,8 @@ private slots:
         m.receive(FlowUnknownCode, {0, 1, 5, 0, 9, 9, 9, 9});
         QVERIFY(m.dig());
         QVERIFY(!m.dig()->isVisible());
-        QCOMPARE(m.dig()->pos(), QPoint(m.window.frameGeometry().right() + 1 + 80,
-                                        m.window.frameGeometry().bottom() + 1));
+        QCOMPARE(m.dig()->pos(),
+                 QPoint(m.window.frameGeometry().right() + 1 + 80, m.window.frameGeometry().bottom() + 1));
         m.window.DigitalMeter->trigger();
         QCOMPARE(m.dig()->Pic->drawing().strokes.size(), 1 + 5 + 4 + 3); // 1 2 3 4
 
@@ -257,8 +255,7 @@ private slots:
         m.receive(Reading1234);
         m.window.DigitalMeter->trigger();
         m.window.AnalogMeter->trigger();
-        for (QWidget *display :
-             {static_cast<QWidget *>(m.dig()), static_cast<QWidget *>(m.ana())}) {
+        for (QWidget *display : {static_cast<QWidget *>(m.dig()), static_cast<QWidget *>(m.ana())}) {
             display->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(display));
             QTest::keyClick(display, Qt::Key_A); // other keys do nothing

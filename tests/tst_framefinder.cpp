@@ -1,8 +1,8 @@
 // Finding the one frame in a block of bytes taken from the port: the CR 0x00
 // pair, the leading CR of an overload frame, and blocks that hold no frame.
 
-#include "tests/support/TestFiles.h"
 #include "meter/FrameFinder.h"
+#include "tests/support/TestFiles.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -25,8 +25,7 @@ const QByteArray overloadData = bytes({0x10, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2,
 
 } // namespace
 
-class FrameFinderTest : public QObject
-{
+class FrameFinderTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -44,8 +43,7 @@ void FrameFinderTest::blocks_data()
     // 30 bytes, the pair at positions 5 and 6 (counted from 1): data bytes are
     // block bytes 6-19, the rest is dropped.
     const QByteArray before = bytes({0x07, 0x03, 0x02, 0x01});
-    const QByteArray after =
-        bytes({0x0D, 0x10, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09});
+    const QByteArray after = bytes({0x0D, 0x10, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09});
     const QByteArray thirty = before + char(0x0D) + plainData + after;
     QCOMPARE(thirty.size(), 30);
     QCOMPARE(thirty.mid(5, 14), plainData);
@@ -58,9 +56,8 @@ void FrameFinderTest::blocks_data()
     QTest::newRow("tail of a frame, then a whole one")
         << bytes({1, 2, 3}) + char(0x0D) + plainData << true << plainData;
     QTest::newRow("the first of two frames")
-        << char(0x0D) + plainData + char(0x0D) +
-               bytes({0x00, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9})
-        << true << plainData;
+        << char(0x0D) + plainData + char(0x0D) + bytes({0x00, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}) << true
+        << plainData;
     QTest::newRow("pair beats a leading CR")
         << bytes({0x0D, 0x10, 0x44}) + char(0x0D) + plainData << true << plainData;
     QTest::newRow("CR CR 0x00: the pair is the second CR")
@@ -68,20 +65,17 @@ void FrameFinderTest::blocks_data()
 
     // Blocks that hold no whole frame are skipped.
     QTest::newRow("empty") << QByteArray() << false << QByteArray();
-    QTest::newRow("14 bytes with a leading CR")
-        << char(0x0D) + plainData.left(13) << false << QByteArray();
+    QTest::newRow("14 bytes with a leading CR") << char(0x0D) + plainData.left(13) << false << QByteArray();
     QTest::newRow("pair one byte too close to the end")
         << bytes({1}) + char(0x0D) + plainData.left(13) << false << QByteArray();
     QTest::newRow("pair at the very end")
-        << bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0x0D, 0x00}) << false
-        << QByteArray();
+        << bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0x0D, 0x00}) << false << QByteArray();
     QTest::newRow("complete overload frame, then a pair too close to the end")
         << char(0x0D) + overloadData + bytes({0x0D, 0x00, 0x00}) << false << QByteArray();
     QTest::newRow("no pair, no leading CR")
         << bytes({0x10}) + char(0x0D) + overloadData << false << QByteArray();
     QTest::newRow("garbage") << QByteArray(40, char(0x55)) << false << QByteArray();
-    QTest::newRow("CR last, no pair")
-        << QByteArray(20, char(0x00)) + char(0x0D) << false << QByteArray();
+    QTest::newRow("CR last, no pair") << QByteArray(20, char(0x00)) + char(0x0D) << false << QByteArray();
 }
 
 void FrameFinderTest::blocks()

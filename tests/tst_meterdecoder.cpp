@@ -11,17 +11,10 @@ using namespace quorvane;
 namespace {
 
 // Records every direct window write in order, as "what=text".
-class RecordingWrites : public DecoderWrites
-{
+class RecordingWrites : public DecoderWrites {
 public:
-    void setWarningCaption(const QString &caption) override
-    {
-        calls << QStringLiteral("warning=") + caption;
-    }
-    void setFunctionBox(const QString &function) override
-    {
-        calls << QStringLiteral("function=") + function;
-    }
+    void setWarningCaption(const QString &caption) override { calls << QStringLiteral("warning=") + caption; }
+    void setFunctionBox(const QString &function) override { calls << QStringLiteral("function=") + function; }
     void setTemperatureHeading(const QString &heading) override
     {
         calls << QStringLiteral("heading=") + heading;
@@ -87,8 +80,7 @@ constexpr int Imperial = 0x01; // FlagByte4
 
 } // namespace
 
-class MeterDecoderTest : public QObject
-{
+class MeterDecoderTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -138,15 +130,15 @@ void MeterDecoderTest::statusBytesAndFlags()
 
     const std::array<quint8, 6> none = {0, 0, 0, 0, 0, 0};
     DecodeStatus(r, none, w);
-    for (int flag : {r.FlowMode, r.ImperialUnits, r.Fahrenheit, r.HoldFlag, r.OverloadFlag1,
-                     r.OverloadFlag2, r.TempOverFlag, r.TempRangeFlag})
+    for (int flag : {r.FlowMode, r.ImperialUnits, r.Fahrenheit, r.HoldFlag, r.OverloadFlag1, r.OverloadFlag2,
+                     r.TempOverFlag, r.TempRangeFlag})
         QCOMPARE(flag, 0);
 
     // Bits other than the masks set no flag.
     const std::array<quint8, 6> others = {0x8F, 0, 0xC2, 0x06, 4, 8};
     DecodeStatus(r, others, w);
-    for (int flag : {r.FlowMode, r.ImperialUnits, r.Fahrenheit, r.HoldFlag, r.OverloadFlag1,
-                     r.OverloadFlag2, r.TempOverFlag, r.TempRangeFlag})
+    for (int flag : {r.FlowMode, r.ImperialUnits, r.Fahrenheit, r.HoldFlag, r.OverloadFlag1, r.OverloadFlag2,
+                     r.TempOverFlag, r.TempRangeFlag})
         QCOMPARE(flag, 0);
 }
 
@@ -320,14 +312,11 @@ void MeterDecoderTest::heldFrameKeepsEverythingButTheUnit()
     for (const int flow : {0, Flow}) {
         MeterReading held = r;
         RecordingWrites hw;
-        decode(held,
-               frame({.unit = 1,
-                      .flag3 = 0x01 | 0x08 | flow,
-                      .flag4 = 0x08 | 0x40,
-                      .range = 8,
-                      .tempArea = 8},
-                     {0, 3, 0, 0, 0, 0, 5, 6}),
-               hw);
+        decode(
+            held,
+            frame({.unit = 1, .flag3 = 0x01 | 0x08 | flow, .flag4 = 0x08 | 0x40, .range = 8, .tempArea = 8},
+                  {0, 3, 0, 0, 0, 0, 5, 6}),
+            hw);
         QCOMPARE(held.HoldFlag, 1);
         QCOMPARE(held.UnitText, QStringLiteral("HOLD"));
         QCOMPARE(held.RangeText, QStringLiteral("45.00"));
@@ -429,22 +418,19 @@ void MeterDecoderTest::temperature_data()
     const QList<int> d2530{0, 2, 5, 3};
 
     QTest::newRow("code 8, C") << 0 << 0 << 0 << 8 << d2530 << QStringList{"25.3 C"} << temperature;
-    QTest::newRow("code 8, F") << 0 << 0x20 << 0 << 8 << d2530 << QStringList{"25.3 F"}
-                               << temperature;
-    QTest::newRow("code 8, zero") << 0 << 0 << 0 << 8 << QList<int>{0, 0, 0, 0}
-                                  << QStringList{"00.0 C"} << temperature;
+    QTest::newRow("code 8, F") << 0 << 0x20 << 0 << 8 << d2530 << QStringList{"25.3 F"} << temperature;
+    QTest::newRow("code 8, zero") << 0 << 0 << 0 << 8 << QList<int>{0, 0, 0, 0} << QStringList{"00.0 C"}
+                                  << temperature;
     QTest::newRow("code 8, four digits")
         << 0 << 0x20 << 0 << 8 << QList<int>{1, 2, 3, 4} << QStringList{"123.4 F"} << temperature;
-    QTest::newRow("code 16, C") << 0 << 0 << 0 << 16 << d2530 << QStringList{"02.53 C"}
+    QTest::newRow("code 16, C") << 0 << 0 << 0 << 16 << d2530 << QStringList{"02.53 C"} << temperature;
+    QTest::newRow("code 16, F") << 0 << 0x20 << 0 << 16 << QList<int>{9, 9, 9, 9} << QStringList{"99.99 F"}
                                 << temperature;
-    QTest::newRow("code 16, F") << 0 << 0x20 << 0 << 16 << QList<int>{9, 9, 9, 9}
-                                << QStringList{"99.99 F"} << temperature;
     QTest::newRow("code 32 leaves both") << 0 << 0 << 0 << 32 << d2530 << none << none;
     QTest::newRow("code 0 leaves both") << 0 << 0 << 0 << 0 << d2530 << none << none;
     QTest::newRow("code 4 leaves both") << 0 << 0x20 << 0 << 4 << d2530 << none << none;
     QTest::newRow("range flag, C") << 0 << 0 << 0x10 << 8 << d2530 << QStringList{"-OL C"} << none;
-    QTest::newRow("range flag, F")
-        << 0 << 0x20 << 0x10 << 8 << d2530 << QStringList{"-OL F"} << none;
+    QTest::newRow("range flag, F") << 0 << 0x20 << 0x10 << 8 << d2530 << QStringList{"-OL F"} << none;
     QTest::newRow("range and over flags, C")
         << 0x40 << 0 << 0x10 << 8 << d2530 << QStringList{"OL C"} << none;
     QTest::newRow("range and over flags, F")
@@ -469,8 +455,7 @@ void MeterDecoderTest::temperature()
     RecordingWrites w;
     decode(r,
            frame({.flag1 = flag1, .flag3 = flag3, .flag4 = flag4, .tempArea = tempAreaCode},
-                 {quint8(digits[0]), quint8(digits[1]), quint8(digits[2]), quint8(digits[3]), 0, 1,
-                  2, 3}),
+                 {quint8(digits[0]), quint8(digits[1]), quint8(digits[2]), quint8(digits[3]), 0, 1, 2, 3}),
            w);
     QCOMPARE(w.of(QStringLiteral("box")), boxes);
     QCOMPARE(w.of(QStringLiteral("heading")), headings);
@@ -508,9 +493,8 @@ void MeterDecoderTest::area_data()
     QTest::newRow("ft2 code 1") << 0 << Imperial << 1 << d1234 << "1234"
                                 << "Area(ft2)";
     // The temperature flags mean nothing in flow mode.
-    QTest::newRow("temperature flags ignored")
-        << 0x40 << (0x10 | Imperial) << 16 << d1234 << "12.34"
-        << "Area(ft2)";
+    QTest::newRow("temperature flags ignored") << 0x40 << (0x10 | Imperial) << 16 << d1234 << "12.34"
+                                               << "Area(ft2)";
 }
 
 void MeterDecoderTest::area()
@@ -524,12 +508,10 @@ void MeterDecoderTest::area()
 
     MeterReading r = earlierReading();
     RecordingWrites w;
-    decode(
-        r,
-        frame({.flag1 = flag1, .flag3 = Flow, .flag4 = flag4, .range = 4, .tempArea = tempAreaCode},
-              {quint8(digits[0]), quint8(digits[1]), quint8(digits[2]), quint8(digits[3]), 0, 0, 0,
-               0}),
-        w);
+    decode(r,
+           frame({.flag1 = flag1, .flag3 = Flow, .flag4 = flag4, .range = 4, .tempArea = tempAreaCode},
+                 {quint8(digits[0]), quint8(digits[1]), quint8(digits[2]), quint8(digits[3]), 0, 0, 0, 0}),
+           w);
     QCOMPARE(w.of(QStringLiteral("box")), QStringList{box});
     QCOMPARE(w.of(QStringLiteral("heading")), QStringList{heading});
 }
@@ -544,8 +526,8 @@ void MeterDecoderTest::everyDigitDecodeEndsWithTheFeed()
                 for (const int tempArea : {0, 8, 16, 32}) {
                     MeterReading r;
                     RecordingWrites w;
-                    const MeterFrame f = frame(
-                        {.flag1 = flag1, .flag3 = flag3, .flag4 = flag4, .tempArea = tempArea});
+                    const MeterFrame f =
+                        frame({.flag1 = flag1, .flag3 = flag3, .flag4 = flag4, .tempArea = tempArea});
                     DecodeStatus(r, f.statusBytes(), w);
                     w.calls.clear();
                     DecodeDigits(r, f.digitBytes(), w);
@@ -562,14 +544,8 @@ void MeterDecoderTest::valueOfEveryDigitCombination()
     MeterReading r;
     RecordingWrites w;
     for (int v = 0; v <= 9999; ++v) {
-        const std::array<quint8, 8> digits = {0,
-                                              0,
-                                              0,
-                                              0,
-                                              quint8(v / 1000),
-                                              quint8(v / 100 % 10),
-                                              quint8(v / 10 % 10),
-                                              quint8(v % 10)};
+        const std::array<quint8, 8> digits = {
+            0, 0, 0, 0, quint8(v / 1000), quint8(v / 100 % 10), quint8(v / 10 % 10), quint8(v % 10)};
         const QString four = QString::number(v).rightJustified(4, u'0');
         const std::pair<int, QString> expected[] = {
             {1, QString::number(v * 100)},

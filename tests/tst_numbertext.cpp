@@ -15,8 +15,7 @@
 
 using namespace quorvane;
 
-class NumberTextTest : public QObject
-{
+class NumberTextTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -256,9 +255,8 @@ bool useGermanNumericLocale(const QTemporaryDir &dir)
             return true;
     const QString target = dir.filePath(QStringLiteral("de_DE.UTF-8"));
     QProcess localedef;
-    localedef.start(QStringLiteral("localedef"),
-                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                     QStringLiteral("UTF-8"), target});
+    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"),
+                                                  QStringLiteral("-f"), QStringLiteral("UTF-8"), target});
     if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit)
         return false;
     qputenv("LOCPATH", dir.path().toLocal8Bit());

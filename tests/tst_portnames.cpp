@@ -9,8 +9,7 @@
 
 using namespace quorvane;
 
-class PortNamesTest : public QObject
-{
+class PortNamesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -61,22 +60,19 @@ void PortNamesTest::devices_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("COM 1 is the first USB adapter")
-        << QStringList() << 1 << "/dev/ttyUSB0"
-        << "COM 1 is /dev/ttyUSB0 (serial port 1 of this system)";
-    QTest::newRow("COM 3 is the first ACM device")
-        << QStringList() << 3 << "/dev/ttyACM0"
-        << "COM 3 is /dev/ttyACM0 (serial port 3 of this system)";
-    QTest::newRow("COM 4 is the first other port")
-        << QStringList() << 4 << "/dev/ttyS0"
-        << "COM 4 is /dev/ttyS0 (serial port 4 of this system)";
+    QTest::newRow("COM 1 is the first USB adapter") << QStringList() << 1 << "/dev/ttyUSB0"
+                                                    << "COM 1 is /dev/ttyUSB0 (serial port 1 of this system)";
+    QTest::newRow("COM 3 is the first ACM device") << QStringList() << 3 << "/dev/ttyACM0"
+                                                   << "COM 3 is /dev/ttyACM0 (serial port 3 of this system)";
+    QTest::newRow("COM 4 is the first other port") << QStringList() << 4 << "/dev/ttyS0"
+                                                   << "COM 4 is /dev/ttyS0 (serial port 4 of this system)";
     QTest::newRow("COM 5 names no device")
         << QStringList() << 5 << ""
         << "COM 5 names no device: this system reports 4 serial port(s); set QUORVANE_COM5 to a "
            "device path";
-    QTest::newRow("override wins")
-        << QStringList{"", "/dev/serial/by-id/meter"} << 2 << "/dev/serial/by-id/meter"
-        << "COM 2 is /dev/serial/by-id/meter (set by QUORVANE_COM2)";
+    QTest::newRow("override wins") << QStringList{"", "/dev/serial/by-id/meter"} << 2
+                                   << "/dev/serial/by-id/meter"
+                                   << "COM 2 is /dev/serial/by-id/meter (set by QUORVANE_COM2)";
     QTest::newRow("other numbers keep their system port")
         << QStringList{"", "/dev/serial/by-id/meter"} << 1 << "/dev/ttyUSB0"
         << "COM 1 is /dev/ttyUSB0 (serial port 1 of this system)";
@@ -96,8 +92,7 @@ void PortNamesTest::devices()
     QFETCH(QString, path);
     QFETCH(QString, description);
 
-    const PortNames names({"/dev/ttyS0", "/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyUSB0"},
-                          overrides);
+    const PortNames names({"/dev/ttyS0", "/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyUSB0"}, overrides);
     const PortDevice device = names.device(number);
     QCOMPARE(device.path, path);
     if (!description.isEmpty())
@@ -125,8 +120,7 @@ void PortNamesTest::openErrorTexts_data()
                                 << QStringList{"/dev/ttyUSB0", "Permission denied", "dialout",
                                                "sudo usermod -aG dialout $USER", "log out"};
     QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError)
-                             << QStringList{"/dev/ttyUSB0 is missing", "does not exist",
-                                            "Permission denied"};
+                             << QStringList{"/dev/ttyUSB0 is missing", "does not exist", "Permission denied"};
     QTest::newRow("other") << int(QSerialPort::OpenError)
                            << QStringList{"/dev/ttyUSB0 could not be opened: Permission denied."};
 }
@@ -135,9 +129,9 @@ void PortNamesTest::openErrorTexts()
 {
     QFETCH(int, error);
     QFETCH(QStringList, mentions);
-    const QString text = QtSerialComm::explainOpenError(QSerialPort::SerialPortError(error),
-                                                        QStringLiteral("/dev/ttyUSB0"),
-                                                        QStringLiteral("Permission denied"));
+    const QString text =
+        QtSerialComm::explainOpenError(QSerialPort::SerialPortError(error), QStringLiteral("/dev/ttyUSB0"),
+                                       QStringLiteral("Permission denied"));
     for (const QString &mention : mentions)
         QVERIFY2(text.contains(mention), qPrintable(text));
     if (error != QSerialPort::PermissionError)
@@ -153,8 +147,7 @@ void PortNamesTest::openingAMissingDevice()
     const PortOpenResult result = comm.open();
     QVERIFY(!result.ok);
     QCOMPARE(result.device, path);
-    QVERIFY2(result.reason.startsWith(path + QStringLiteral(" is missing")),
-             qPrintable(result.reason));
+    QVERIFY2(result.reason.startsWith(path + QStringLiteral(" is missing")), qPrintable(result.reason));
     QVERIFY(!comm.isOpen());
     QCOMPARE(comm.bytesWaiting(), 0);
     QCOMPARE(comm.takeAll(), QByteArray());

@@ -19,8 +19,7 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
 // Output of one of poppler's tools for the PDF; empty when it failed.
 QString poppler(const QString &tool, const QStringList &arguments)
@@ -52,8 +51,7 @@ int pageCount(const QString &pdf)
 // Left edge of each word on the first page, in points.
 QList<double> wordLeftEdges(const QString &pdf)
 {
-    const QString html =
-        poppler(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const QString html = poppler(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
     QList<double> edges;
     const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\""));
     for (const QRegularExpressionMatch &m : word.globalMatch(html))
@@ -69,8 +67,7 @@ struct PdfSetting {
 
 } // namespace
 
-class TestPrint : public QObject
-{
+class TestPrint : public QObject {
     Q_OBJECT
 
 private slots:
@@ -245,9 +242,8 @@ private slots:
         QStringList printed = textLines(pdf);
         for (QString &l : printed)
             l = l.simplified();
-        QCOMPARE(printed,
-                 (QStringList{"09:05:07.0, m/s, 45.00, 01.23, 25.3 C, Normal,Batt O.K.,",
-                              "09:05:08.0, HOLD, 45.00, NO COM, 25.3 C, Normal,Batt Low ,"}));
+        QCOMPARE(printed, (QStringList{"09:05:07.0, m/s, 45.00, 01.23, 25.3 C, Normal,Batt O.K.,",
+                                       "09:05:08.0, HOLD, 45.00, NO COM, 25.3 C, Normal,Batt Low ,"}));
     }
 };
 

@@ -32,8 +32,7 @@ QByteArray frame(std::array<int, 4> value)
 }
 
 // A meter that sends its frame every 100 ms into whichever terminal it is given.
-class StreamingMeter
-{
+class StreamingMeter {
 public:
     StreamingMeter()
     {
@@ -76,8 +75,7 @@ constexpr int Patience = 10000; // ms; a reopen cycle takes 2.4 s
 
 } // namespace
 
-class PtyEndToEndTest : public QObject
-{
+class PtyEndToEndTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -92,8 +90,7 @@ void PtyEndToEndTest::framesReachTheValueBox()
     const QString path = cable.slavePath();
     QtSerialComm comm([path] { return PortNames({}, {path}); });
     Program program(comm);
-    QVERIFY2(program.dialogs.messages().isEmpty(),
-             qPrintable(program.dialogs.messages().join(u'|')));
+    QVERIFY2(program.dialogs.messages().isEmpty(), qPrintable(program.dialogs.messages().join(u'|')));
     QVERIFY(comm.isOpen());
     QVERIFY(program.window.Timer2.isActive());
     QTest::qWait(300);
@@ -121,8 +118,8 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     const auto pointLinkAt = [&](const QString &target) {
         const QString fresh = links.filePath(QStringLiteral("meter.new"));
         QFile::remove(fresh);
-        return QFile::link(target, fresh) && ::rename(QFile::encodeName(fresh).constData(),
-                                                      QFile::encodeName(link).constData()) == 0;
+        return QFile::link(target, fresh) &&
+               ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()) == 0;
     };
     qputenv("QUORVANE_COM1", QFile::encodeName(link));
 
@@ -131,8 +128,7 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     QVERIFY(pointLinkAt(first->slavePath()));
     QtSerialComm comm; // the program's own port names, from the environment
     Program program(comm);
-    QVERIFY2(program.dialogs.messages().isEmpty(),
-             qPrintable(program.dialogs.messages().join(u'|')));
+    QVERIFY2(program.dialogs.messages().isEmpty(), qPrintable(program.dialogs.messages().join(u'|')));
 
     StreamingMeter meter;
     meter.bytes = frame({0, 1, 2, 3});

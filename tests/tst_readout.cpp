@@ -61,21 +61,81 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("newMinimum");
         QTest::addColumn<QString>("newMaximum");
-        QTest::newRow("first value starts both") << "" << "" << "12.5" << "12.5" << "12.5";
-        QTest::newRow("one empty box starts both") << "10.0" << "" << "12.5" << "12.5" << "12.5";
-        QTest::newRow("higher moves maximum") << "12.5" << "12.5" << "13.0" << "12.5" << "13.0";
-        QTest::newRow("lower moves minimum") << "12.5" << "13.0" << "11.9" << "11.9" << "13.0";
-        QTest::newRow("inside changes nothing") << "11.9" << "13.0" << "12.0" << "11.9" << "13.0";
-        QTest::newRow("equal to maximum changes nothing") << "11.9" << "13.0" << "13.00" << "11.9" << "13.0";
-        QTest::newRow("decimals kept as text") << "" << "" << "01.23" << "01.23" << "01.23";
-        QTest::newRow("compared as numbers") << "9.5" << "9.5" << "10.0" << "9.5" << "10.0";
-        QTest::newRow("OL sticks in maximum") << "1.0" << "2.0" << "OL" << "1.0" << "OL";
-        QTest::newRow("nothing beats OL") << "1.0" << "OL" << "44.99" << "1.0" << "OL";
-        QTest::newRow("-OL goes to minimum") << "1.0" << "2.0" << "-OL" << "-OL" << "2.0";
-        QTest::newRow("nothing is below -OL") << "-OL" << "2.0" << "-5.0" << "-OL" << "2.0";
-        QTest::newRow("OL on empty boxes") << "" << "" << "OL" << "" << "OL";
-        QTest::newRow("NO COM ignored") << "1.0" << "2.0" << "NO COM" << "1.0" << "2.0";
-        QTest::newRow("NO COM ignored when empty") << "" << "" << "NO COM" << "" << "";
+        QTest::newRow("first value starts both") << ""
+                                                 << ""
+                                                 << "12.5"
+                                                 << "12.5"
+                                                 << "12.5";
+        QTest::newRow("one empty box starts both") << "10.0"
+                                                   << ""
+                                                   << "12.5"
+                                                   << "12.5"
+                                                   << "12.5";
+        QTest::newRow("higher moves maximum") << "12.5"
+                                              << "12.5"
+                                              << "13.0"
+                                              << "12.5"
+                                              << "13.0";
+        QTest::newRow("lower moves minimum") << "12.5"
+                                             << "13.0"
+                                             << "11.9"
+                                             << "11.9"
+                                             << "13.0";
+        QTest::newRow("inside changes nothing") << "11.9"
+                                                << "13.0"
+                                                << "12.0"
+                                                << "11.9"
+                                                << "13.0";
+        QTest::newRow("equal to maximum changes nothing") << "11.9"
+                                                          << "13.0"
+                                                          << "13.00"
+                                                          << "11.9"
+                                                          << "13.0";
+        QTest::newRow("decimals kept as text") << ""
+                                               << ""
+                                               << "01.23"
+                                               << "01.23"
+                                               << "01.23";
+        QTest::newRow("compared as numbers") << "9.5"
+                                             << "9.5"
+                                             << "10.0"
+                                             << "9.5"
+                                             << "10.0";
+        QTest::newRow("OL sticks in maximum") << "1.0"
+                                              << "2.0"
+                                              << "OL"
+                                              << "1.0"
+                                              << "OL";
+        QTest::newRow("nothing beats OL") << "1.0"
+                                          << "OL"
+                                          << "44.99"
+                                          << "1.0"
+                                          << "OL";
+        QTest::newRow("-OL goes to minimum") << "1.0"
+                                             << "2.0"
+                                             << "-OL"
+                                             << "-OL"
+                                             << "2.0";
+        QTest::newRow("nothing is below -OL") << "-OL"
+                                              << "2.0"
+                                              << "-5.0"
+                                              << "-OL"
+                                              << "2.0";
+        QTest::newRow("OL on empty boxes") << ""
+                                           << ""
+                                           << "OL"
+                                           << ""
+                                           << "OL";
+        QTest::newRow("NO COM ignored") << "1.0"
+                                        << "2.0"
+                                        << "NO COM"
+                                        << "1.0"
+                                        << "2.0";
+        QTest::newRow("NO COM ignored when empty") << ""
+                                                   << ""
+                                                   << "NO COM"
+                                                   << ""
+                                                   << "";
     }
 
     void minMax()
@@ -131,8 +191,8 @@ private slots:
         f.boxes.temperatureDecoded();
         f.boxes.temperatureDecoded(); // every decode feeds, changed or not
         f.readout.applySampleTime(QStringLiteral("3"));
-        QCOMPARE(f.feed.calls, QStringList({"range 45.00", "temperature 25.3 C", "temperature 25.3 C",
-                                            "sampleTime"}));
+        QCOMPARE(f.feed.calls,
+                 QStringList({"range 45.00", "temperature 25.3 C", "temperature 25.3 C", "sampleTime"}));
     }
 
     void limits_data()
@@ -142,19 +202,45 @@ private slots:
         QTest::addColumn<QString>("lower");
         QTest::addColumn<bool>("over");
         QTest::addColumn<bool>("under");
-        QTest::newRow("above upper") << "12.0" << "10" << "" << true << false;
-        QTest::newRow("equal to upper") << "10.0" << "10" << "" << false << false;
-        QTest::newRow("below lower") << "4.99" << "" << "5" << false << true;
-        QTest::newRow("equal to lower") << "5.00" << "" << "5" << false << false;
-        QTest::newRow("no limits") << "99" << "" << "" << false << false;
-        QTest::newRow("OL above any upper") << "OL" << "99999" << "" << true << false;
-        QTest::newRow("OL never under") << "OL" << "" << "99999" << false << false;
-        QTest::newRow("-OL below any lower") << "-OL" << "" << "-99999" << false << true;
-        QTest::newRow("-OL never over") << "-OL" << "-99999" << "" << false << false;
-        QTest::newRow("letters read as 0") << "0.01" << "abc" << "" << true << false;
-        QTest::newRow("letters after a number") << "12.5" << "12abc" << "" << true << false;
-        QTest::newRow("NO COM reads 0") << "NO COM" << "" << "1" << false << true;
-        QTest::newRow("both crossed") << "5" << "4" << "6" << true << true;
+        QTest::newRow("above upper") << "12.0"
+                                     << "10"
+                                     << "" << true << false;
+        QTest::newRow("equal to upper") << "10.0"
+                                        << "10"
+                                        << "" << false << false;
+        QTest::newRow("below lower") << "4.99"
+                                     << ""
+                                     << "5" << false << true;
+        QTest::newRow("equal to lower") << "5.00"
+                                        << ""
+                                        << "5" << false << false;
+        QTest::newRow("no limits") << "99"
+                                   << ""
+                                   << "" << false << false;
+        QTest::newRow("OL above any upper") << "OL"
+                                            << "99999"
+                                            << "" << true << false;
+        QTest::newRow("OL never under") << "OL"
+                                        << ""
+                                        << "99999" << false << false;
+        QTest::newRow("-OL below any lower") << "-OL"
+                                             << ""
+                                             << "-99999" << false << true;
+        QTest::newRow("-OL never over") << "-OL"
+                                        << "-99999"
+                                        << "" << false << false;
+        QTest::newRow("letters read as 0") << "0.01"
+                                           << "abc"
+                                           << "" << true << false;
+        QTest::newRow("letters after a number") << "12.5"
+                                                << "12abc"
+                                                << "" << true << false;
+        QTest::newRow("NO COM reads 0") << "NO COM"
+                                        << ""
+                                        << "1" << false << true;
+        QTest::newRow("both crossed") << "5"
+                                      << "4"
+                                      << "6" << true << true;
     }
 
     void limits()
@@ -234,15 +320,24 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("box");
-        QTest::newRow("whole") << "5" << "5.0 SEC";
-        QTest::newRow("below one") << "0.5" << "1.0 SEC";
-        QTest::newRow("above maximum") << "40000" << "32767.0 SEC";
-        QTest::newRow("comma decimal") << "2,7" << "2.0 SEC";
-        QTest::newRow("cut, not rounded") << "9.9" << "9.0 SEC";
-        QTest::newRow("not a number") << "abc" << "1.0 SEC";
-        QTest::newRow("negative") << "-5" << "1.0 SEC";
-        QTest::newRow("blank") << " " << "1.0 SEC";
-        QTest::newRow("empty changes nothing") << "" << "7.0 SEC";
+        QTest::newRow("whole") << "5"
+                               << "5.0 SEC";
+        QTest::newRow("below one") << "0.5"
+                                   << "1.0 SEC";
+        QTest::newRow("above maximum") << "40000"
+                                       << "32767.0 SEC";
+        QTest::newRow("comma decimal") << "2,7"
+                                       << "2.0 SEC";
+        QTest::newRow("cut, not rounded") << "9.9"
+                                          << "9.0 SEC";
+        QTest::newRow("not a number") << "abc"
+                                      << "1.0 SEC";
+        QTest::newRow("negative") << "-5"
+                                  << "1.0 SEC";
+        QTest::newRow("blank") << " "
+                               << "1.0 SEC";
+        QTest::newRow("empty changes nothing") << ""
+                                               << "7.0 SEC";
     }
 
     void sampleTimeAnswers()
@@ -288,9 +383,9 @@ private slots:
         f.clock.seconds = 9 * 3600 + 5 * 60 + 7.04;
         f.feed.calls.clear();
         f.readout.Timer1_Timer();
-        QCOMPARE(f.feed.calls, QStringList({"sampleStarted",
-                                            "line 09:05:07.0     m/s  45.00:  01.23    25.3 C    ",
-                                            "graph 09:05:07.0"}));
+        QCOMPARE(f.feed.calls,
+                 QStringList({"sampleStarted", "line 09:05:07.0     m/s  45.00:  01.23    25.3 C    ",
+                              "graph 09:05:07.0"}));
     }
 };
 

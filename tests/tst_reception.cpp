@@ -1,10 +1,10 @@
 // The live reception at each Timer2 tick: decoding into the boxes, overload,
 // silence ("NO COM") and the reopening of a silent port.
 
-#include "tests/support/TestFiles.h"
 #include "meter/FrameReception.h"
 #include "readout/ReadoutBoxes.h"
 #include "support/MemorySerialComm.h"
+#include "tests/support/TestFiles.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -14,21 +14,19 @@ using namespace quorvane;
 namespace {
 
 // CR and 14 data bytes: m/s, range code 16, 25.3 C, value digits 0 1 2 3.
-const QByteArray metersFrame =
-    bytes({0x0D, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2, 5, 3, 0, 1, 2, 3});
+const QByteArray metersFrame = bytes({0x0D, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2, 5, 3, 0, 1, 2, 3});
 
 QByteArray velocityFrame(int rangeCode, std::array<int, 4> value, int flag1 = 0, int unit = 0)
 {
-    return bytes({0x0D, flag1, unit, 0x00, 0x00, rangeCode, 0x08, 0, 2, 5, 3, value[0], value[1],
-                  value[2], value[3]});
+    return bytes(
+        {0x0D, flag1, unit, 0x00, 0x00, rangeCode, 0x08, 0, 2, 5, 3, value[0], value[1], value[2], value[3]});
 }
 
 const QString NoCom = QStringLiteral("NO COM");
 
 // A port whose waiting count the test scripts tick by tick (the count may
 // drop between the two reads of one tick).
-class ScriptedCountComm : public MemorySerialComm
-{
+class ScriptedCountComm : public MemorySerialComm {
 public:
     int bytesWaiting() override
     {
@@ -60,8 +58,7 @@ struct Link {
 
 } // namespace
 
-class ReceptionTest : public QObject
-{
+class ReceptionTest : public QObject {
     Q_OBJECT
 
 private slots:

@@ -1,12 +1,12 @@
 // The recording file: the line layout, reading lines back by position, the
 // line-by-line writer with its failures, and the CSV export.
 
-#include "tests/support/TestFiles.h"
 #include "meter/MeterReading.h"
 #include "readout/ReadoutBoxes.h"
 #include "recording/CsvExport.h"
 #include "recording/FileAppender.h"
 #include "recording/RecordingFile.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,11 +19,9 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
-const QByteArray exampleLine =
-    "09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt O.K.,\r\n";
+const QByteArray exampleLine = "09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt O.K.,\r\n";
 
 RecordingFields example()
 {
@@ -39,8 +37,7 @@ bool runningAsRoot()
 
 } // namespace
 
-class TestRecording : public QObject
-{
+class TestRecording : public QObject {
     Q_OBJECT
 
 private slots:
@@ -51,8 +48,7 @@ private slots:
         QTest::addColumn<QByteArray>("expected"); // the field with its comma
         // Field 1 time (11), 2 unit (8), 3 range (11), 4 value (11),
         // 5 temperature or area (10), 6 function (10), 7 battery (10).
-        QTest::newRow("time has no leading blank")
-            << 0 << "09:05:07.0" << QByteArray("09:05:07.0,");
+        QTest::newRow("time has no leading blank") << 0 << "09:05:07.0" << QByteArray("09:05:07.0,");
         QTest::newRow("empty time before a sample") << 0 << "" << QByteArray("          ,");
         QTest::newRow("short unit padded left") << 1 << "m/s" << QByteArray("    m/s,");
         QTest::newRow("HOLD") << 1 << "HOLD" << QByteArray("   HOLD,");
@@ -63,16 +59,14 @@ private slots:
         QTest::newRow("OL") << 3 << "OL" << QByteArray("        OL,");
         QTest::newRow("value of exactly 10") << 3 << "1234567890" << QByteArray("1234567890,");
         QTest::newRow("value of 11 loses first") << 3 << "12345678901" << QByteArray("2345678901,");
-        QTest::newRow("value of 14 loses first four")
-            << 3 << "ABCD1234567890" << QByteArray("1234567890,");
+        QTest::newRow("value of 14 loses first four") << 3 << "ABCD1234567890" << QByteArray("1234567890,");
         QTest::newRow("temperature") << 4 << "-OL F" << QByteArray("    -OL F,");
         QTest::newRow("area") << 4 << "0.125" << QByteArray("    0.125,");
         QTest::newRow("function") << 5 << "2/3Vmax" << QByteArray("  2/3Vmax,");
         QTest::newRow("Batt Low fills the field") << 6 << "Batt Low " << QByteArray("Batt Low ,");
         QTest::newRow("Batt O.K.") << 6 << "Batt O.K." << QByteArray("Batt O.K.,");
         QTest::newRow("empty battery") << 6 << "" << QByteArray("         ,");
-        QTest::newRow("not Latin-1 stays one character")
-            << 1 << "m/s\u20ac" << QByteArray("   m/s?,");
+        QTest::newRow("not Latin-1 stays one character") << 1 << "m/s\u20ac" << QByteArray("   m/s?,");
     }
 
     void lineLayout()
@@ -82,13 +76,9 @@ private slots:
         QFETCH(QByteArray, expected);
 
         RecordingFields fields = example();
-        QString *texts[] = {&fields.time,
-                            &fields.unit,
-                            &fields.range,
-                            &fields.value,
-                            &fields.temperatureOrArea,
-                            &fields.function,
-                            &fields.battery};
+        QString *texts[] = {
+            &fields.time,     &fields.unit,   &fields.range, &fields.value, &fields.temperatureOrArea,
+            &fields.function, &fields.battery};
         *texts[field] = text;
         const QByteArray line = RecordingFile::line(fields);
 
@@ -124,10 +114,8 @@ private slots:
         boxes.setText(ReadoutBoxes::Function, QStringLiteral("Box"));
         reading.FunctionText = QStringLiteral("Max");
         reading.BatteryText = QStringLiteral("Batt Low ");
-        QCOMPARE(
-            RecordingFile::line(RecordingFile::fromBoxes(boxes, reading)),
-            QByteArray(
-                "23:59:59.9,   HOLD,      8800,    NO COM,  25.34 F,      Max,Batt Low ,\r\n"));
+        QCOMPARE(RecordingFile::line(RecordingFile::fromBoxes(boxes, reading)),
+                 QByteArray("23:59:59.9,   HOLD,      8800,    NO COM,  25.34 F,      Max,Batt Low ,\r\n"));
     }
 
     void splitLine_data()
@@ -143,13 +131,11 @@ private slots:
             << exampleFields << "";
         QTest::newRow("trailing blank of Batt Low is text")
             << QByteArray("09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt Low ,")
-            << QStringList{"09:05:07.0", "m/s", "45.00", "01.23", "25.3 C", "Normal", "Batt Low "}
-            << "";
+            << QStringList{"09:05:07.0", "m/s", "45.00", "01.23", "25.3 C", "Normal", "Batt Low "} << "";
         QTest::newRow("empty fields")
             << QByteArray("          ,       ,          ,          ,         ,         ,         ,")
             << QStringList{"", "", "", "", "", "", ""} << "";
-        QTest::newRow("short") << exampleLine.left(40) << QStringList{}
-                               << "40 characters instead of 71";
+        QTest::newRow("short") << exampleLine.left(40) << QStringList{} << "40 characters instead of 71";
         QTest::newRow("long") << exampleLine.chopped(2) + "x" << QStringList{}
                               << "72 characters instead of 71";
         QByteArray moved = exampleLine.chopped(2);
@@ -197,8 +183,7 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << exampleLine;
         QTest::newRow("whole lines") << exampleLine << exampleLine + exampleLine;
         QTest::newRow("torn in the middle")
-            << exampleLine + "09:05:08.0,    m/s,"
-            << exampleLine + "09:05:08.0,    m/s,\r\n" + exampleLine;
+            << exampleLine + "09:05:08.0,    m/s," << exampleLine + "09:05:08.0,    m/s,\r\n" + exampleLine;
         QTest::newRow("torn between CR and LF")
             << exampleLine + exampleLine.chopped(1) << exampleLine + exampleLine + exampleLine;
         QTest::newRow("a line ending with LF only")
@@ -233,8 +218,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const AppendResult result = FileAppender::appendLine(
-            QString(path).replace(QStringLiteral("%1"), dir.path()), exampleLine);
+        const AppendResult result =
+            FileAppender::appendLine(QString(path).replace(QStringLiteral("%1"), dir.path()), exampleLine);
         QVERIFY(!result.ok);
         QCOMPARE(result.reason, reason);
     }
@@ -288,8 +273,7 @@ private slots:
         QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
         QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
 
-        struct rlimit old {
-        };
+        struct rlimit old {};
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
         auto *previous = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limited = old;
@@ -309,18 +293,16 @@ private slots:
     void csvOfGoodFile()
     {
         const QByteArray file =
-            exampleLine +
-            "09:05:08.0,   HOLD,      8800,    NO COM,    -OL F,  2/3Vmax,Batt Low ,\r\n" +
+            exampleLine + "09:05:08.0,   HOLD,      8800,    NO COM,    -OL F,  2/3Vmax,Batt Low ,\r\n" +
             // a datalogger line: the battery without the comma
             "10:00:00.0,    CMM,     99.99,     12.34,    0.125,  Average, Batt O.K.\r\n";
         const CsvConversion csv = CsvExport::convert(file);
         QCOMPARE(csv.rows, 3);
         QVERIFY(csv.skipped.isEmpty());
-        QCOMPARE(csv.csv,
-                 QByteArray("time,unit,range,value,temperature_or_area,function,battery\r\n"
-                            "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
-                            "09:05:08.0,HOLD,8800,NO COM,-OL F,2/3Vmax,Batt Low \r\n"
-                            "10:00:00.0,CMM,99.99,12.34,0.125,Average,Batt O.K.\r\n"));
+        QCOMPARE(csv.csv, QByteArray("time,unit,range,value,temperature_or_area,function,battery\r\n"
+                                     "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
+                                     "09:05:08.0,HOLD,8800,NO COM,-OL F,2/3Vmax,Batt Low \r\n"
+                                     "10:00:00.0,CMM,99.99,12.34,0.125,Average,Batt O.K.\r\n"));
     }
 
     void csvQuotesAsRfc4180()

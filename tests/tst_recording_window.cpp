@@ -2,7 +2,6 @@
 // append question, the line written after each sample, the "Recording !"
 // notice, failures to create or write the file, and Print Data.
 
-#include "tests/support/TestFiles.h"
 #include "app/ChkSpeed.h"
 #include "app/MeterRec.h"
 #include "app/Startup.h"
@@ -10,6 +9,7 @@
 #include "tests/support/MemorySerialComm.h"
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,7 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
 // A velocity frame in m/s, range 45.00, 25.3 C, showing the four value digits.
 QByteArray frame(std::array<int, 4> value)
@@ -37,8 +36,8 @@ QByteArray frame(std::array<int, 4> value)
 
 QByteArray line(const char *time, const char *value)
 {
-    return QByteArray(time) + ",    m/s,     45.00," + QByteArray(10 - qstrlen(value), ' ') +
-           value + ",   25.3 C,   Normal,Batt O.K.,\r\n";
+    return QByteArray(time) + ",    m/s,     45.00," + QByteArray(10 - qstrlen(value), ' ') + value +
+           ",   25.3 C,   Normal,Batt O.K.,\r\n";
 }
 
 struct Menus {
@@ -67,9 +66,8 @@ struct Window {
 
     Menus menus() const
     {
-        return {window.FileName->text(), window.FileName->isEnabled(),
-                window.FileStart->isEnabled(), window.FileStop->isEnabled(),
-                window.Pdata->isEnabled()};
+        return {window.FileName->text(), window.FileName->isEnabled(), window.FileStart->isEnabled(),
+                window.FileStop->isEnabled(), window.Pdata->isEnabled()};
     }
 
     // A frame arrives and is received.
@@ -109,8 +107,7 @@ constexpr double At090507 = 9 * 3600 + 5 * 60 + 7.0;
 
 } // namespace
 
-class TestRecordingWindow : public QObject
-{
+class TestRecordingWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -154,8 +151,8 @@ private slots:
         w.sampleAt(At090507 + 1);
         w.receive({0, 3, 0, 0});
         w.sampleAt(At090507 + 2.05);
-        QCOMPARE(readAll(file), line("09:05:07.0", "01.23") + line("09:05:08.0", "02.50") +
-                                    line("09:05:09.0", "03.00"));
+        QCOMPARE(readAll(file),
+                 line("09:05:07.0", "01.23") + line("09:05:08.0", "02.50") + line("09:05:09.0", "03.00"));
         QCOMPARE(w.window.recording().LastRecordedTime(), QStringLiteral("09:05:09.0"));
 
         w.window.FileStop->trigger();
@@ -266,9 +263,8 @@ private slots:
         name.replace(QStringLiteral("%1"), w.folder.path());
         w.window.Timer2_Timer();
         w.name(name);
-        QCOMPARE(
-            w.dialogs.messages(),
-            QStringList{QStringLiteral("Cannot record into the file %1 (%2).").arg(name, reason)});
+        QCOMPARE(w.dialogs.messages(),
+                 QStringList{QStringLiteral("Cannot record into the file %1 (%2).").arg(name, reason)});
         QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, false}));
 
         // A file named before stays named.
@@ -333,8 +329,7 @@ private slots:
         w.sampleAt(At090507 + 1);
 
         // The disk takes only part of the third line.
-        struct rlimit old {
-        };
+        struct rlimit old {};
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
         auto *previous = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limited = old;
@@ -383,10 +378,8 @@ private slots:
         w.comm.feed(held);
         w.window.Timer2_Timer();
         w.sampleAt(At090507);
-        QCOMPARE(
-            readAll(file),
-            QByteArray(
-                "09:05:07.0,   HOLD,     45.00,     01.23,   25.3 C,   Normal,Batt Low ,\r\n"));
+        QCOMPARE(readAll(file),
+                 QByteArray("09:05:07.0,   HOLD,     45.00,     01.23,   25.3 C,   Normal,Batt Low ,\r\n"));
     }
 
     void printData()
@@ -401,10 +394,9 @@ private slots:
         writeFile(file, line("09:05:07.0", "01.23") + line("09:05:08.0", "02.50"));
         w.window.Pdata->trigger();
         QCOMPARE(w.printer.documents.size(), 2);
-        QCOMPARE(
-            w.printer.documents[1].lines,
-            (QStringList{"    " + QString::fromLatin1(line("09:05:07.0", "01.23").chopped(2)),
-                         "    " + QString::fromLatin1(line("09:05:08.0", "02.50").chopped(2))}));
+        QCOMPARE(w.printer.documents[1].lines,
+                 (QStringList{"    " + QString::fromLatin1(line("09:05:07.0", "01.23").chopped(2)),
+                              "    " + QString::fromLatin1(line("09:05:08.0", "02.50").chopped(2))}));
         QVERIFY(w.printer.current.lines.isEmpty());
     }
 

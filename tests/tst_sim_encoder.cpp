@@ -19,8 +19,7 @@ using namespace quorvane::sim;
 
 Q_DECLARE_METATYPE(quorvane::sim::MeterDisplay)
 
-namespace
-{
+namespace {
 
 // Keeps the texts the decoders write to the windows.
 struct KeptWrites : DecoderWrites {
@@ -108,8 +107,7 @@ MeterDisplay flow(bool imperial, int range, int digits, int areaCode, int areaDi
 
 } // namespace
 
-class SimEncoderTest : public QObject
-{
+class SimEncoderTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -164,8 +162,7 @@ void SimEncoderTest::everyFieldComesBack()
 
                     Decoded d;
                     d.decode(*found);
-                    const std::optional<int> digits =
-                        tempAreaDigitsFromBox(sent, d.writes.temperature);
+                    const std::optional<int> digits = tempAreaDigitsFromBox(sent, d.writes.temperature);
                     MeterDisplay back = displayFrom(d, digits.value_or(sent.tempAreaDigits));
                     QCOMPARE(back, sent);
                     ++checked;
@@ -219,9 +216,8 @@ void SimEncoderTest::tableRows_data()
         for (const auto &r : ranges) {
             const QString unit = imperial ? QStringLiteral("CFM") : QStringLiteral("CMM");
             QTest::addRow("%s range %d", qPrintable(unit), r.code)
-                << flow(imperial, r.code, 7, 16, 250) << unit << r.range << "Instant" << ok
-                << r.value << r.shown << r.decimals << "02.50"
-                << (imperial ? "Area(ft2)" : "Area(m2)") << "";
+                << flow(imperial, r.code, 7, 16, 250) << unit << r.range << "Instant" << ok << r.value
+                << r.shown << r.decimals << "02.50" << (imperial ? "Area(ft2)" : "Area(m2)") << "";
         }
     }
 
@@ -275,9 +271,8 @@ void SimEncoderTest::tableRows_data()
     // Overloads.
     d = velocity(0, 16, 500);
     d.valueOverload = true;
-    QTest::newRow("value overload")
-        << d << "m/s"
-        << "45.00" << normal << ok << "OL" << 5.0 << 2 << t << temp << "";
+    QTest::newRow("value overload") << d << "m/s"
+                                    << "45.00" << normal << ok << "OL" << 5.0 << 2 << t << temp << "";
     d = velocity(0, 16, 500);
     d.imperialOverload = true;
     QTest::newRow("imperial overload bit, metric velocity")
@@ -308,14 +303,13 @@ void SimEncoderTest::tableRows_data()
     d.fahrenheit = true;
     d.tempAreaDigits = 716;
     QTest::newRow("Fahrenheit") << d << "m/s"
-                                << "45.00" << normal << ok << "05.00" << 5.0 << 2 << "71.6 F"
-                                << temp << "";
+                                << "45.00" << normal << ok << "05.00" << 5.0 << 2 << "71.6 F" << temp << "";
     d.fahrenheit = false;
     d.tempAreaCode = 16;
     d.tempAreaDigits = 2245;
     QTest::newRow("two decimals") << d << "m/s"
-                                  << "45.00" << normal << ok << "05.00" << 5.0 << 2 << "22.45 C"
-                                  << temp << "";
+                                  << "45.00" << normal << ok << "05.00" << 5.0 << 2 << "22.45 C" << temp
+                                  << "";
     d = velocity(0, 16, 500);
     d.temperatureOverload = true;
     QTest::newRow("temperature over") << d << "m/s"

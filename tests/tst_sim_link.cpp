@@ -18,12 +18,10 @@
 using namespace quorvane;
 using namespace quorvane::sim;
 
-namespace
-{
+namespace {
 
 // The device read as the program reads it, every chunk with its arrival time.
-class Capture
-{
+class Capture {
 public:
     explicit Capture(const QString &device) : m_comm([device] { return PortNames({}, {device}); })
     {
@@ -97,8 +95,7 @@ struct Stream {
 };
 
 // The frames a scenario sends, in order.
-class Frames
-{
+class Frames {
 public:
     Frames(Scenario::Kind kind, quint32 seed, int count = 3000)
     {
@@ -165,8 +162,7 @@ QByteArray dumpFor(const QStringList &arguments)
 
 } // namespace
 
-class SimLinkTest : public QObject
-{
+class SimLinkTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -239,8 +235,7 @@ void SimLinkTest::splitSendsOneFrameInTwoWrites()
         },
         3000));
     const int framesAtSplit = frames.cut(capture.all()).frames;
-    QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= framesAtSplit + 2; },
-                              5000));
+    QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= framesAtSplit + 2; }, 5000));
     const QRegularExpressionMatch parts =
         QRegularExpression(QStringLiteral("(\\d+) \\+ (\\d+) bytes")).match(done);
     QVERIFY2(parts.hasMatch(), qPrintable(done));
@@ -267,10 +262,9 @@ void SimLinkTest::dumpArrivesByteForByte_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("defaults: 100 records, 5 s") << QStringList{"--seed", "21"};
-    QTest::newRow("empty memory") << QStringList{"--seed", "22",         "--records",
-                                                 "0",      "--scenario", "battery"};
-    QTest::newRow("3000 records of every kind, 255 s") << QStringList{
-        "--seed", "23", "--records", "3000", "--interval", "255", "--scenario", "mixed"};
+    QTest::newRow("empty memory") << QStringList{"--seed", "22", "--records", "0", "--scenario", "battery"};
+    QTest::newRow("3000 records of every kind, 255 s")
+        << QStringList{"--seed", "23", "--records", "3000", "--interval", "255", "--scenario", "mixed"};
 }
 
 void SimLinkTest::dumpArrivesByteForByte()
@@ -326,8 +320,7 @@ void SimLinkTest::dumpHoldsTheFrameStream()
     QCOMPARE(resumed.firstFrame,
              before.firstFrame + before.frames); // no frame lost or made meanwhile
     QVERIFY(resumed.frames >= 2);
-    const qint64 silence =
-        capture.arrival(at + image.size()) - capture.arrival(at + image.size() - 1);
+    const qint64 silence = capture.arrival(at + image.size()) - capture.arrival(at + image.size() - 1);
     QVERIFY2(silence >= MeterSimulator::DumpQuietMs - 300, qPrintable(QString::number(silence)));
 }
 
@@ -338,8 +331,7 @@ void SimLinkTest::lineNobodyReadsNeverBlocks()
     // Nobody has the device open: a megabyte of noise fills the terminal and the
     // simulator's queue; frames are dropped meanwhile, commands still answered.
     QVERIFY(sim.command(QStringLiteral("garbage 1048576"), QString(), 2000));
-    QVERIFY(!sim.waitForReport(QStringLiteral("line: nobody reads; frames are dropped"), 0, 3000)
-                 .isEmpty());
+    QVERIFY(!sim.waitForReport(QStringLiteral("line: nobody reads; frames are dropped"), 0, 3000).isEmpty());
     QVERIFY(sim.command(QStringLiteral("pause"), QString(), 1000));
     QVERIFY(sim.command(QStringLiteral("help"), QString(), 1000));
 
@@ -350,8 +342,7 @@ void SimLinkTest::lineNobodyReadsNeverBlocks()
     QVERIFY(sim.command(QStringLiteral("resume")));
     QVERIFY(capture.pumpUntil(
         [&] {
-            return !sim.waitForReport(QStringLiteral("line: frames go through again"), from, 0)
-                        .isEmpty();
+            return !sim.waitForReport(QStringLiteral("line: frames go through again"), from, 0).isEmpty();
         },
         10000));
     capture.forget();

@@ -15,12 +15,10 @@
 
 using namespace quorvane;
 
-namespace
-{
+namespace {
 
 // The device opened directly, as a serial port library opens it.
-class Device
-{
+class Device {
 public:
     explicit Device(const QString &path)
         : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY))
@@ -67,8 +65,7 @@ private:
 
 } // namespace
 
-class SimProcessTest : public QObject
-{
+class SimProcessTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -152,8 +149,7 @@ void SimProcessTest::refusesBadCommandLines_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown scenario")
-        << QStringList{"--scenario", "gale"} << "Unknown scenario 'gale'";
+    QTest::newRow("unknown scenario") << QStringList{"--scenario", "gale"} << "Unknown scenario 'gale'";
     QTest::newRow("rate") << QStringList{"--rate", "1000"} << "--rate needs frames per second";
     QTest::newRow("records") << QStringList{"--records", "5000"} << "--records needs a count";
 }
@@ -195,19 +191,15 @@ void SimProcessTest::answersEveryCommand()
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
     QVERIFY(sim.command(QStringLiteral("help")));
     QVERIFY(sim.command(QStringLiteral("PAUSE"), QStringLiteral("pause: ")));
-    QVERIFY(
-        sim.command(QStringLiteral("resume"), QStringLiteral("resume: frames at 2 per second")));
-    QVERIFY(
-        sim.command(QStringLiteral("garbage 3"), QStringLiteral("garbage: 3 random byte(s) sent")));
-    QVERIFY(sim.command(QStringLiteral("split"),
-                        QStringLiteral("split: the next frame goes in two writes")));
-    QVERIFY(sim.command(QStringLiteral("garbage"),
-                        QStringLiteral("error: garbage needs a byte count")));
+    QVERIFY(sim.command(QStringLiteral("resume"), QStringLiteral("resume: frames at 2 per second")));
+    QVERIFY(sim.command(QStringLiteral("garbage 3"), QStringLiteral("garbage: 3 random byte(s) sent")));
+    QVERIFY(sim.command(QStringLiteral("split"), QStringLiteral("split: the next frame goes in two writes")));
+    QVERIFY(sim.command(QStringLiteral("garbage"), QStringLiteral("error: garbage needs a byte count")));
     QVERIFY(sim.command(QStringLiteral("fly"), QStringLiteral("error: unknown command 'fly'")));
     QVERIFY(sim.command(QStringLiteral("dump"),
                         QStringLiteral("dump: logger image of 100 records (2369 bytes)")));
-    QVERIFY(sim.command(QStringLiteral("resume"),
-                        QStringLiteral("resume: frames go on once the dump is over")));
+    QVERIFY(
+        sim.command(QStringLiteral("resume"), QStringLiteral("resume: frames go on once the dump is over")));
     QCOMPARE(sim.process().state(), QProcess::Running);
 }
 
@@ -240,8 +232,7 @@ void SimProcessTest::liftsALockLeftByACrashedProgram()
     // The holder ends without unlocking: the lock goes, and the next program
     // can open the device (without it, any user but root would get "busy").
     holder.abandon();
-    QVERIFY(
-        !sim.waitForReport(QStringLiteral("line: lifted the exclusive lock"), 0, 5000).isEmpty());
+    QVERIFY(!sim.waitForReport(QStringLiteral("line: lifted the exclusive lock"), 0, 5000).isEmpty());
     Device next(sim.devicePath());
     QVERIFY(next.isOpen());
     QVERIFY(!next.locked());

@@ -22,16 +22,14 @@
 using namespace quorvane;
 using namespace quorvane::sim;
 
-namespace
-{
+namespace {
 
 constexpr int Patience = 8000; // ms
 
 // What the main window shows for one frame: unit, range, value, temperature or area.
 using Boxes = QStringList;
 
-class TemperatureBox : public NoDecoderWrites
-{
+class TemperatureBox : public NoDecoderWrites {
 public:
     void setTemperatureBox(const QString &text) override { box = text; }
     QString box;
@@ -86,8 +84,7 @@ struct Program {
 
 } // namespace
 
-class SimProgramTest : public QObject
-{
+class SimProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -128,12 +125,11 @@ void SimProgramTest::readingsReachTheBoxes()
     QFETCH(QString, shown);
     QFETCH(int, rate);
     const quint32 seed = 5;
-    SimulatorProcess sim({"--scenario", Scenario::nameOf(kind), "--seed", QString::number(seed),
-                          "--rate", QString::number(rate)});
+    SimulatorProcess sim({"--scenario", Scenario::nameOf(kind), "--seed", QString::number(seed), "--rate",
+                          QString::number(rate)});
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
     Program program(sim.devicePath());
-    QVERIFY2(program.dialogs.messages().isEmpty(),
-             qPrintable(program.dialogs.messages().join(u'|')));
+    QVERIFY2(program.dialogs.messages().isEmpty(), qPrintable(program.dialogs.messages().join(u'|')));
     QVERIFY(program.window.Timer2.isActive());
 
     // The window shows, all four boxes together, one of the frames the meter sent.
@@ -141,8 +137,7 @@ void SimProgramTest::readingsReachTheBoxes()
     const auto showing = [&] {
         const Boxes now = program.boxes();
         const bool inReading = program.globals.reading.BatteryText == shown;
-        return now[0] == unit && sent.contains(now) &&
-               (shown.isEmpty() || now.contains(shown) || inReading);
+        return now[0] == unit && sent.contains(now) && (shown.isEmpty() || now.contains(shown) || inReading);
     };
     QTRY_VERIFY_WITH_TIMEOUT(showing(), Patience);
     QCOMPARE(program.window.boxes().text(ReadoutBoxes::Value), program.window.Label1[7]->text());
@@ -166,8 +161,7 @@ void SimProgramTest::pauseGivesNoComAndResumeBringsReadingsBack()
     ReadoutBoxes boxes;
     FrameReception reception(comm, reading, boxes);
     QList<PortOpenResult> reopened;
-    connect(&boxes, &ReadoutBoxes::linkReopened, this,
-            [&](const PortOpenResult &r) { reopened << r; });
+    connect(&boxes, &ReadoutBoxes::linkReopened, this, [&](const PortOpenResult &r) { reopened << r; });
     const QString noCom = QStringLiteral("NO COM");
     const auto tick = [&] {
         QTest::qWait(220);
@@ -177,8 +171,7 @@ void SimProgramTest::pauseGivesNoComAndResumeBringsReadingsBack()
     const QSet<Boxes> sent = boxesOf(Scenario::Kind::Velocity, 6, 2000);
     const auto showsReading = [&] {
         return sent.contains({boxes.text(ReadoutBoxes::Unit), boxes.text(ReadoutBoxes::Range),
-                              boxes.text(ReadoutBoxes::Value),
-                              boxes.text(ReadoutBoxes::TemperatureArea)});
+                              boxes.text(ReadoutBoxes::Value), boxes.text(ReadoutBoxes::TemperatureArea)});
     };
     for (int i = 0; i < 20 && !showsReading(); ++i)
         tick();
@@ -230,8 +223,7 @@ void SimProgramTest::noiseNeverStopsTheReadings()
     for (int count : {1, 14, 15, 16, 200, 5000, 70000}) {
         QVERIFY(sim.command(QStringLiteral("garbage %1").arg(count)));
         QVERIFY(sim.command(QStringLiteral("split")));
-        QVERIFY(!sim.waitForReport(QStringLiteral("split: frame sent as"), sim.reportCount() - 1)
-                     .isEmpty());
+        QVERIFY(!sim.waitForReport(QStringLiteral("split: frame sent as"), sim.reportCount() - 1).isEmpty());
         QTest::qWait(150);
     }
     QVERIFY(program.window.isVisible());
@@ -239,8 +231,7 @@ void SimProgramTest::noiseNeverStopsTheReadings()
     // The readings go on: several different frames of the meter in a row.
     QSet<Boxes> seen;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (sent.contains(program.boxes()) ? seen.insert(program.boxes()) : seen.end(),
-         seen.size() >= 4),
+        (sent.contains(program.boxes()) ? seen.insert(program.boxes()) : seen.end(), seen.size() >= 4),
         Patience);
     QVERIFY(program.window.Warning->text().isEmpty() || program.window.Warning->text() == u"OL");
 }
@@ -259,8 +250,7 @@ void SimProgramTest::portChosenAgainKeepsReading()
             program.window.port_number_Click(0);
             QVERIFY(program.dialogs.messages().isEmpty());
             const Boxes before = program.boxes();
-            QTRY_VERIFY_WITH_TIMEOUT(program.boxes() != before && sent.contains(program.boxes()),
-                                     Patience);
+            QTRY_VERIFY_WITH_TIMEOUT(program.boxes() != before && sent.contains(program.boxes()), Patience);
         }
         program.window.quit_Click();
         QVERIFY(!program.comm.isOpen());

@@ -17,8 +17,7 @@
 using namespace quorvane;
 using namespace quorvane::sim;
 
-namespace
-{
+namespace {
 
 // The boxes after one frame, as the main window would show them.
 struct Shown {
@@ -26,8 +25,7 @@ struct Shown {
     bool held = false;
 };
 
-class Viewer : public NoDecoderWrites
-{
+class Viewer : public NoDecoderWrites {
 public:
     void setTemperatureBox(const QString &text) override { m_temperature = text; }
 
@@ -36,9 +34,8 @@ public:
         const MeterFrame frame = encodeFrame(display);
         DecodeStatus(m_reading, frame.statusBytes(), *this);
         DecodeDigits(m_reading, frame.digitBytes(), *this);
-        return {m_reading.UnitText,     m_reading.RangeText,   m_reading.ValueText,
-                m_reading.FunctionText, m_reading.BatteryText, m_temperature,
-                m_reading.HoldFlag == 1};
+        return {m_reading.UnitText,    m_reading.RangeText, m_reading.ValueText,    m_reading.FunctionText,
+                m_reading.BatteryText, m_temperature,       m_reading.HoldFlag == 1};
     }
 
 private:
@@ -77,8 +74,7 @@ double metresPerSecond(const Shown &s)
 
 } // namespace
 
-class SimScenarioTest : public QObject
-{
+class SimScenarioTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -148,22 +144,18 @@ void SimScenarioTest::velocityIsPlausible()
 void SimScenarioTest::unitsShowEachUnitInTurn()
 {
     const QList<Shown> shown = run(Scenario::Kind::Units, 5, 5 * Scenario::StepFrames);
-    const QStringList order = {QStringLiteral("m/s"), QStringLiteral("ft/min"),
-                               QStringLiteral("knots"), QStringLiteral("km/hr"),
-                               QStringLiteral("MPH")};
-    const QStringList ranges = {QStringLiteral("45.00"), QStringLiteral("8800"),
-                                QStringLiteral("88.00"), QStringLiteral("140.0"),
-                                QStringLiteral("100.0")};
+    const QStringList order = {QStringLiteral("m/s"), QStringLiteral("ft/min"), QStringLiteral("knots"),
+                               QStringLiteral("km/hr"), QStringLiteral("MPH")};
+    const QStringList ranges = {QStringLiteral("45.00"), QStringLiteral("8800"), QStringLiteral("88.00"),
+                                QStringLiteral("140.0"), QStringLiteral("100.0")};
     for (int i = 0; i < shown.size(); ++i) {
         const int unit = i / Scenario::StepFrames;
         QCOMPARE(shown[i].unit, order[unit]);
         QCOMPARE(shown[i].range, ranges[unit]);
         const bool fahrenheit = unit == 1 || unit == 4;
-        QVERIFY(shown[i].temperature.endsWith(fahrenheit ? QStringLiteral(" F")
-                                                         : QStringLiteral(" C")));
+        QVERIFY(shown[i].temperature.endsWith(fahrenheit ? QStringLiteral(" F") : QStringLiteral(" C")));
         if (fahrenheit)
-            QVERIFY(numericValue(shown[i].temperature) > 65 &&
-                    numericValue(shown[i].temperature) < 78);
+            QVERIFY(numericValue(shown[i].temperature) > 65 && numericValue(shown[i].temperature) < 78);
     }
     // One air stream seen in five units: across each change of unit the speed
     // goes on from where it was.
@@ -188,9 +180,9 @@ void SimScenarioTest::flowCoversEveryRangeAndAreaCode()
         functions << s.function;
     }
     QCOMPARE(combinations.size(), Scenario::FlowCombinations);
-    QCOMPARE(functions, (QSet<QString>{QStringLiteral("Instant"), QStringLiteral("Average"),
-                                       QStringLiteral("2/3Vmax"), QStringLiteral("Max"),
-                                       QStringLiteral("Min")}));
+    QCOMPARE(functions,
+             (QSet<QString>{QStringLiteral("Instant"), QStringLiteral("Average"), QStringLiteral("2/3Vmax"),
+                            QStringLiteral("Max"), QStringLiteral("Min")}));
 }
 
 void SimScenarioTest::holdFreezesTheLastReading()
@@ -235,8 +227,8 @@ void SimScenarioTest::batteryGoesLowAndBack()
 {
     const QList<Shown> shown = run(Scenario::Kind::Battery, 8, 4 * Scenario::StepFrames);
     for (int i = 0; i < shown.size(); ++i)
-        QCOMPARE(shown[i].battery, (i / Scenario::StepFrames) % 2 ? QStringLiteral("Batt Low ")
-                                                                  : QStringLiteral("Batt O.K."));
+        QCOMPARE(shown[i].battery,
+                 (i / Scenario::StepFrames) % 2 ? QStringLiteral("Batt Low ") : QStringLiteral("Batt O.K."));
 }
 
 void SimScenarioTest::mixedShowsThemAll()
@@ -251,8 +243,7 @@ void SimScenarioTest::mixedShowsThemAll()
     // Each scenario goes on where it left off at its next turn, rather than
     // starting over: hold's second turn starts in its second step (held), and
     // battery's in its sixth (low).
-    const int holdAgain = 9 * Scenario::MixedTurnFrames,
-              batteryAgain = 11 * Scenario::MixedTurnFrames;
+    const int holdAgain = 9 * Scenario::MixedTurnFrames, batteryAgain = 11 * Scenario::MixedTurnFrames;
     const QList<Shown> later = run(Scenario::Kind::Mixed, 13, batteryAgain + 1);
     QCOMPARE(later[holdAgain - 1].unit, QStringLiteral("CMM")); // end of the flow turn
     QCOMPARE(later[holdAgain].unit, QStringLiteral("HOLD"));
@@ -263,10 +254,9 @@ void SimScenarioTest::mixedShowsThemAll()
 void SimScenarioTest::scenarioNames()
 {
     const QStringList names = Scenario::names();
-    QCOMPARE(names, (QStringList{QStringLiteral("velocity"), QStringLiteral("units"),
-                                 QStringLiteral("flow"), QStringLiteral("hold"),
-                                 QStringLiteral("overload"), QStringLiteral("battery"),
-                                 QStringLiteral("mixed")}));
+    QCOMPARE(names, (QStringList{QStringLiteral("velocity"), QStringLiteral("units"), QStringLiteral("flow"),
+                                 QStringLiteral("hold"), QStringLiteral("overload"),
+                                 QStringLiteral("battery"), QStringLiteral("mixed")}));
     for (const QString &name : names)
         QCOMPARE(Scenario::nameOf(*Scenario::kindNamed(name)), name);
     QVERIFY(!Scenario::kindNamed(QStringLiteral("Velocity")));
@@ -307,18 +297,16 @@ void SimScenarioTest::options_data()
                                 << "flow" << 0.5 << 0 << 4047;
     QTest::newRow("equals form") << QStringList{"--scenario=mixed", "--rate=200"} << ""
                                  << "mixed" << 200.0 << 5 << 100;
-    QTest::newRow("unknown scenario")
-        << QStringList{"--scenario", "storm"} << "Unknown scenario 'storm'"
-        << "" << 0.0 << 0 << 0;
+    QTest::newRow("unknown scenario") << QStringList{"--scenario", "storm"} << "Unknown scenario 'storm'"
+                                      << "" << 0.0 << 0 << 0;
     QTest::newRow("rate zero") << QStringList{"--rate", "0"} << "--rate"
                                << "" << 0.0 << 0 << 0;
     QTest::newRow("rate not a number") << QStringList{"--rate", "fast"} << "--rate"
                                        << "" << 0.0 << 0 << 0;
     QTest::newRow("interval too long") << QStringList{"--interval", "256"} << "--interval"
                                        << "" << 0.0 << 0 << 0;
-    QTest::newRow("more records than the memory holds")
-        << QStringList{"--records", "4048"} << "--records"
-        << "" << 0.0 << 0 << 0;
+    QTest::newRow("more records than the memory holds") << QStringList{"--records", "4048"} << "--records"
+                                                        << "" << 0.0 << 0 << 0;
     QTest::newRow("negative seed") << QStringList{"--seed", "-1"} << "--seed"
                                    << "" << 0.0 << 0 << 0;
     QTest::newRow("stray argument") << QStringList{"now"} << "Unexpected argument"

@@ -1,12 +1,12 @@
 // Start-up and the main window's link handling: the saved port, the port menu,
 // silence through Timer2, exit, and the window's menus as they are created.
 
-#include "tests/support/TestFiles.h"
 #include "app/BoxLabel.h"
 #include "app/Startup.h"
 #include "support/FakeClock.h"
 #include "support/MemorySerialComm.h"
 #include "support/ScriptedDialogs.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QLabel>
@@ -74,8 +74,7 @@ QStringList itemTexts(const QMenu *menu)
 
 } // namespace
 
-class StartupTest : public QObject
-{
+class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -321,13 +320,11 @@ void StartupTest::menusAsCreated()
     QCOMPARE(bar, (QStringList{"&File", "&Display", "&Option", "&Datalogger", "v3.0"}));
 
     const auto menu = [&](int index) { return w.menuBar()->actions().at(index)->menu(); };
-    QCOMPARE(itemTexts(menu(0)),
-             (QStringList{"&Name", "&Start Recording", "&End Recording", "&View File", "-",
-                          "Print &Data", "&Plot Data from File", "-", "E&xit"}));
+    QCOMPARE(itemTexts(menu(0)), (QStringList{"&Name", "&Start Recording", "&End Recording", "&View File",
+                                              "-", "Print &Data", "&Plot Data from File", "-", "E&xit"}));
     QCOMPARE(itemTexts(menu(1)), (QStringList{"&Digital", "&Analog", "&List", "&Graphic"}));
-    QCOMPARE(itemTexts(menu(2)),
-             (QStringList{"&Sample Rate", "-", "&Upper Limit", "&Lower Limit", "-",
-                          "&Graphic Mode -- DOT", "COM", "&Baud Rate (9600)"}));
+    QCOMPARE(itemTexts(menu(2)), (QStringList{"&Sample Rate", "-", "&Upper Limit", "&Lower Limit", "-",
+                                              "&Graphic Mode -- DOT", "COM", "&Baud Rate (9600)"}));
     QCOMPARE(itemTexts(w.GraphMode), (QStringList{"&BAR", "&DOT"}));
     QCOMPARE(itemTexts(w.comm_port),
              (QStringList{"COM 1", "COM 2", "COM 3", "COM 4", "COM 5", "COM 6", "COM 7"}));

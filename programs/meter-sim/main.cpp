@@ -14,8 +14,7 @@
 
 using namespace quorvane::sim;
 
-namespace
-{
+namespace {
 
 void say(const QString &text)
 {
@@ -66,23 +65,19 @@ int main(int argc, char *argv[])
     ConsoleInput console;
     QObject::connect(&console, &ConsoleInput::lineRead, &simulator, &MeterSimulator::execute);
     QObject::connect(&console, &ConsoleInput::ended, [] {
-        say(QStringLiteral(
-            "input: end of standard input; the meter goes on until Ctrl+C or SIGTERM"));
+        say(QStringLiteral("input: end of standard input; the meter goes on until Ctrl+C or SIGTERM"));
     });
     QObject::connect(&simulator, &MeterSimulator::report, &say);
-    QObject::connect(&simulator, &MeterSimulator::quitRequested, &application,
-                     &QCoreApplication::quit);
+    QObject::connect(&simulator, &MeterSimulator::quitRequested, &application, &QCoreApplication::quit);
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &application, [](int number) {
         say(QStringLiteral("signal %1: stopping").arg(number));
         QCoreApplication::quit();
     });
 
-    say(QStringLiteral(
-            "meter on %1%2: scenario %3, seed %4, %5 frame(s) per second; commands: pause, "
-            "resume, garbage N, split, dump, quit")
-            .arg(line.devicePath(), options.linkPath.isEmpty()
-                                        ? QString()
-                                        : QStringLiteral(" (link %1)").arg(options.linkPath))
+    say(QStringLiteral("meter on %1%2: scenario %3, seed %4, %5 frame(s) per second; commands: pause, "
+                       "resume, garbage N, split, dump, quit")
+            .arg(line.devicePath(),
+                 options.linkPath.isEmpty() ? QString() : QStringLiteral(" (link %1)").arg(options.linkPath))
             .arg(Scenario::nameOf(options.scenario))
             .arg(options.seed)
             .arg(options.rate));

@@ -44,10 +44,10 @@ public:
 
     void feed(const QByteArray &bytes) { incoming += bytes; }
 
-    QByteArray incoming;     // waiting to be taken
-    QByteArray sent;         // everything the program sent while open
-    QSet<int> unavailable;   // port numbers whose open fails
-    QStringList log;         // "open n" and "close", in order
+    QByteArray incoming;   // waiting to be taken
+    QByteArray sent;       // everything the program sent while open
+    QSet<int> unavailable; // port numbers whose open fails
+    QStringList log;       // "open n" and "close", in order
 
 private:
     int m_number = 0;

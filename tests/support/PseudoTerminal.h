@@ -7,8 +7,7 @@
 
 namespace quorvane {
 
-class PseudoTerminal
-{
+class PseudoTerminal {
 public:
     // Opens a new pair with the slave in raw mode; isOpen() tells whether it worked.
     PseudoTerminal();

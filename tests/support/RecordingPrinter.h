@@ -8,11 +8,9 @@
 #include <QList>
 #include <QStringList>
 
-namespace quorvane
-{
+namespace quorvane {
 
-class RecordingPrinter : public Printer
-{
+class RecordingPrinter : public Printer {
 public:
     struct Document {
         QStringList lines;

@@ -3,8 +3,7 @@
 #include <QDeadlineTimer>
 #include <QtTest>
 
-namespace quorvane
-{
+namespace quorvane {
 
 SimulatorProcess::SimulatorProcess(const QStringList &arguments)
 {
@@ -16,8 +15,7 @@ SimulatorProcess::SimulatorProcess(const QStringList &arguments)
         return;
     }
     QDeadlineTimer deadline(5000);
-    while (!m_process.canReadLine() && !deadline.hasExpired() &&
-           m_process.state() == QProcess::Running)
+    while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
         m_process.waitForReadyRead(50);
     if (m_process.canReadLine()) {
         m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();

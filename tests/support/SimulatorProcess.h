@@ -7,11 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorvane
-{
+namespace quorvane {
 
-class SimulatorProcess
-{
+class SimulatorProcess {
 public:
     explicit SimulatorProcess(const QStringList &arguments);
     ~SimulatorProcess();
@@ -28,8 +26,7 @@ public:
 
     // Sends the line and waits for the answer that starts with `answerPrefix`
     // (by default the command's first word and a colon).
-    bool command(const QString &line, const QString &answerPrefix = QString(),
-                 int timeoutMs = 5000);
+    bool command(const QString &line, const QString &answerPrefix = QString(), int timeoutMs = 5000);
     // Waits for a line of the console output, written after line number `from`,
     // that starts with `prefix`; returns it, or an empty text on time-out.
     QString waitForReport(const QString &prefix, qsizetype from = 0, int timeoutMs = 5000);
