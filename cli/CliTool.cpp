@@ -1,8 +1,8 @@
 #include "cli/CliTool.h"
 
 #include "cli/Recorder.h"
-#include "cli/TerminationSignals.h"
 #include "common/Clock.h"
+#include "common/StopSignals.h"
 #include "meter/PortNames.h"
 #include "meter/QtSerialComm.h"
 #include "recording/CsvExport.h"
@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <csignal>
 
 namespace quorvane {
 
@@ -105,8 +107,8 @@ int CliTool::record(const RecordOptions &options)
 
     SystemClock clock;
     Recorder recorder(options, comm, clock, m_errors);
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &recorder, [&](int) {
+    StopSignals termination({SIGINT, SIGTERM});
+    QObject::connect(&termination, &StopSignals::received, &recorder, [&](int) {
         if (!options.quiet)
             error(QStringLiteral("quorvane-cli: stopped, %1 line(s) written\n").arg(recorder.linesWritten()));
         recorder.stop(Done);

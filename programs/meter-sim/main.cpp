@@ -1,18 +1,21 @@
 // quorvane-meter-sim: plays the anemometer on a pseudo-terminal, for demonstrations
 // and end-to-end tests. The first line on standard output is the device to open.
 
+#include "common/StopSignals.h"
 #include "sim/ConsoleInput.h"
 #include "sim/DeviceLink.h"
 #include "sim/MeterLine.h"
 #include "sim/MeterSimulator.h"
-#include "sim/StopSignals.h"
+#include "sim/ParentWatch.h"
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <random>
 
 using namespace quorvane::sim;
+using quorvane::StopSignals;
 
 namespace {
 
@@ -43,8 +46,10 @@ int main(int argc, char *argv[])
     if (!options.seedGiven)
         options.seed = std::random_device()();
 
-    StopSignals stopSignals;
-    if (options.exitWithParent && !StopSignals::stopWithParent())
+    StopSignals stopSignals({SIGINT, SIGTERM, SIGHUP});
+    // A console that went away must not kill the line.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options.exitWithParent && !stopWithParent())
         say(QStringLiteral("note: --exit-with-parent is not supported on this system"));
 
     MeterLine line;
@@ -69,7 +74,7 @@ int main(int argc, char *argv[])
     });
     QObject::connect(&simulator, &MeterSimulator::report, &say);
     QObject::connect(&simulator, &MeterSimulator::quitRequested, &application, &QCoreApplication::quit);
-    QObject::connect(&stopSignals, &StopSignals::stopRequested, &application, [](int number) {
+    QObject::connect(&stopSignals, &StopSignals::received, &application, [](int number) {
         say(QStringLiteral("signal %1: stopping").arg(number));
         QCoreApplication::quit();
     });

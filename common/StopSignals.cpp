@@ -1,7 +1,8 @@
-#include "cli/TerminationSignals.h"
+#include "common/StopSignals.h"
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@ namespace quorvane {
 
 namespace {
 
+// [0] is written by the handler, [1] read by the event loop.
 int wakeFds[2] = {-1, -1};
 
 void onSignal(int number)
@@ -33,31 +35,33 @@ void handle(int number, void (*handler)(int))
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
+StopSignals::StopSignals(std::initializer_list<int> signalNumbers, QObject *parent)
+    : QObject(parent), m_numbers(signalNumbers)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeFds) != 0)
         return;
-    ::fcntl(wakeFds[0], F_SETFL, O_NONBLOCK);
-    m_notifier = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
+    ::fcntl(wakeFds[0], F_SETFL, ::fcntl(wakeFds[0], F_GETFL) | O_NONBLOCK);
+    m_notifier = new QSocketNotifier(qintptr(wakeFds[1]), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
         if (::read(wakeFds[1], &byte, 1) == 1)
             emit received(int(byte));
     });
-    handle(SIGINT, onSignal);
-    handle(SIGTERM, onSignal);
+    for (int number : m_numbers)
+        handle(number, onSignal);
 }
 
-TerminationSignals::~TerminationSignals()
+StopSignals::~StopSignals()
 {
     if (!m_notifier)
         return;
-    handle(SIGINT, SIG_DFL);
-    handle(SIGTERM, SIG_DFL);
+    for (int number : m_numbers)
+        handle(number, SIG_DFL);
     delete m_notifier;
-    ::close(wakeFds[0]);
-    ::close(wakeFds[1]);
-    wakeFds[0] = wakeFds[1] = -1;
+    for (int &fd : wakeFds) {
+        ::close(fd);
+        fd = -1;
+    }
 }
 
 } // namespace quorvane
