@@ -78,14 +78,14 @@ std::optional<CliCommand> walk(const QStringList &args, const QList<OptionSpec> 
             name = arg.left(2);
             inlineValue = arg.mid(2);
         }
-        const OptionSpec *spec = nullptr;
+        const OptionSpec *option = nullptr;
         for (const OptionSpec &s : specs)
             if (s.names.contains(name))
-                spec = &s;
-        if (!spec)
+                option = &s;
+        if (!option)
             return error(QStringLiteral("unknown option '%1'").arg(name), usage, command);
         QString value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
@@ -96,7 +96,7 @@ std::optional<CliCommand> walk(const QStringList &args, const QList<OptionSpec> 
         } else if (inlineValue) {
             return error(QStringLiteral("option '%1' takes no value").arg(name), usage, command);
         }
-        if (const std::optional<QString> problem = spec->apply(value))
+        if (const std::optional<QString> problem = option->apply(value))
             return error(QStringLiteral("%1: %2").arg(name, *problem), usage, command);
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include "recording/RecordingFile.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFrames.h"
 
 #include <QFile>
 #include <QProcess>
@@ -23,17 +24,6 @@ using Kind = CliCommand::Kind;
 namespace {
 
 const QString cli = QStringLiteral(QUORVANE_CLI);
-
-// A velocity frame in m/s, range 45.00, 25.3 C, showing the four value digits.
-QByteArray frame(std::array<int, 4> value)
-{
-    QByteArray out;
-    for (int v : {0x0D, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2, 5, 3})
-        out += char(v);
-    for (int v : value)
-        out += char(v);
-    return out;
-}
 
 const QByteArray goodLine = "09:05:07.0,    m/s,     45.00,     01.23,   25.3 C,   Normal,Batt O.K.,\r\n";
 
@@ -71,7 +61,7 @@ struct Meter {
         timer.start(100);
     }
     PseudoTerminal terminal;
-    QByteArray bytes = frame({0, 1, 2, 3});
+    QByteArray bytes = velocityFrame({0, 1, 2, 3});
     QTimer timer;
 };
 

@@ -8,6 +8,7 @@
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
 #include "support/ScriptedDialogs.h"
+#include "tests/support/TestFrames.h"
 
 #include <QFile>
 #include <QLabel>
@@ -20,16 +21,6 @@
 using namespace quorvane;
 
 namespace {
-
-QByteArray frame(std::array<int, 4> value)
-{
-    QByteArray out;
-    for (int v : {0x0D, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2, 5, 3})
-        out += char(v);
-    for (int v : value)
-        out += char(v);
-    return out;
-}
 
 // A meter that sends its frame every 100 ms into whichever terminal it is given.
 class StreamingMeter {
@@ -97,13 +88,13 @@ void PtyEndToEndTest::framesReachTheValueBox()
     QCOMPARE(cable.read(), QByteArray()); // nothing is sent at start-up
 
     StreamingMeter meter;
-    meter.bytes = frame({0, 1, 2, 3});
+    meter.bytes = velocityFrame({0, 1, 2, 3});
     meter.terminal = &cable;
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("01.23"), Patience);
     QCOMPARE(program.window.Label1[5]->text(), QStringLiteral("m/s"));
     QCOMPARE(program.window.Label1[18]->text(), QStringLiteral("25.3 C"));
 
-    meter.bytes = frame({4, 5, 6, 7});
+    meter.bytes = velocityFrame({4, 5, 6, 7});
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("45.67"), Patience);
     QVERIFY(program.window.Warning->isHidden());
 }
@@ -131,7 +122,7 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     QVERIFY2(program.dialogs.messages().isEmpty(), qPrintable(program.dialogs.messages().join(u'|')));
 
     StreamingMeter meter;
-    meter.bytes = frame({0, 1, 2, 3});
+    meter.bytes = velocityFrame({0, 1, 2, 3});
     meter.terminal = first.get();
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("01.23"), Patience);
 
@@ -157,7 +148,7 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     QTRY_VERIFY_WITH_TIMEOUT(comm.isOpen(), Patience);
     QByteArray sent; // the reopen wakes the meter with a blank
     QTRY_COMPARE_WITH_TIMEOUT((sent += second.read(), sent), QByteArray(" "), Patience);
-    meter.bytes = frame({0, 9, 8, 7});
+    meter.bytes = velocityFrame({0, 9, 8, 7});
     meter.terminal = &second;
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("09.87"), Patience);
     QCOMPARE(program.window.Warning->text(), QString());

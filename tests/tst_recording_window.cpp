@@ -10,6 +10,7 @@
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFrames.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,17 +23,6 @@
 using namespace quorvane;
 
 namespace {
-
-// A velocity frame in m/s, range 45.00, 25.3 C, showing the four value digits.
-QByteArray frame(std::array<int, 4> value)
-{
-    QByteArray out;
-    for (int v : {0x0D, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0, 2, 5, 3})
-        out += char(v);
-    for (int v : value)
-        out += char(v);
-    return out;
-}
 
 QByteArray line(const char *time, const char *value)
 {
@@ -73,7 +63,7 @@ struct Window {
     // A frame arrives and is received.
     void receive(std::array<int, 4> value)
     {
-        comm.feed(frame(value));
+        comm.feed(velocityFrame(value));
         window.Timer2_Timer();
     }
 
@@ -369,11 +359,11 @@ private slots:
         const QString file = w.path(QStringLiteral("run.txt"));
         w.name(file);
         w.window.FileStart->trigger();
-        QByteArray low = frame({0, 1, 2, 3});
+        QByteArray low = velocityFrame({0, 1, 2, 3});
         low[4] = 0x08 | 0x00; // battery low, Normal
         w.comm.feed(low);
         w.window.Timer2_Timer();
-        QByteArray held = frame({0, 1, 2, 3});
+        QByteArray held = velocityFrame({0, 1, 2, 3});
         held[3] = 0x01; // hold
         w.comm.feed(held);
         w.window.Timer2_Timer();
