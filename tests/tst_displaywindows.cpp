@@ -9,6 +9,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/MemorySerialComm.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestFrames.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -17,25 +18,6 @@
 using namespace quorvane;
 
 namespace {
-
-struct Status {
-    int flag1 = 0;
-    int unit = 0;
-    int flag3 = 0;
-    int flag4 = 0;
-    int range = 16;
-    int tempArea = 8;
-};
-
-QByteArray frameBytes(const Status &s, std::array<int, 8> digits)
-{
-    QByteArray bytes(1, char(0x0D));
-    for (int b : {s.flag1, s.unit, s.flag3, s.flag4, s.range, s.tempArea})
-        bytes += char(b);
-    for (int d : digits)
-        bytes += char(d);
-    return bytes;
-}
 
 const Status MetresPerSecond{};
 const Status FeetPerMinute{0, 1, 0, 0, 4, 8};
@@ -59,18 +41,18 @@ struct Main {
     }
 
     // One frame through the live reception, as a Timer2 tick takes it.
-    void receive(const Status &status, std::array<int, 8> digits)
+    void receive(const Status &status, std::array<quint8, 8> digits)
     {
         comm.feed(frameBytes(status, digits));
         window.Timer2_Timer();
     }
-    void receive(std::array<int, 8> digits) { receive(MetresPerSecond, digits); }
+    void receive(std::array<quint8, 8> digits) { receive(MetresPerSecond, digits); }
 
     DigMeter *dig() { return window.displays().digMeter(); }
     AnaMeter *ana() { return window.displays().anaMeter(); }
 };
 
-const std::array<int, 8> Reading1234{0, 2, 5, 3, 1, 2, 3, 4}; // 25.3 C, 12.34
+const std::array<quint8, 8> Reading1234{0, 2, 5, 3, 1, 2, 3, 4}; // 25.3 C, 12.34
 
 void discardClosed()
 {

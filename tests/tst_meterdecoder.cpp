@@ -3,6 +3,7 @@
 
 #include "meter/MeterDecoder.h"
 #include "meter/MeterFrame.h"
+#include "tests/support/TestFrames.h"
 
 #include <QtTest>
 
@@ -34,26 +35,6 @@ public:
 
     QStringList calls;
 };
-
-struct Status {
-    int flag1 = 0;
-    int unit = 0;
-    int flag3 = 0;
-    int flag4 = 0;
-    int range = 16;
-    int tempArea = 8;
-};
-
-MeterFrame frame(const Status &s, std::array<quint8, 8> digits = {0, 2, 5, 3, 0, 1, 2, 3})
-{
-    MeterFrame f;
-    const int status[] = {s.flag1, s.unit, s.flag3, s.flag4, s.range, s.tempArea};
-    for (int i = 0; i < 6; ++i)
-        f.data[std::size_t(i)] = quint8(status[i]);
-    for (int i = 0; i < 8; ++i)
-        f.data[std::size_t(6 + i)] = digits[std::size_t(i)];
-    return f;
-}
 
 // Both decoders, in the order every caller uses them.
 void decode(MeterReading &reading, const MeterFrame &f, DecoderWrites &writes)
