@@ -4,7 +4,6 @@
 #include "common/Twips.h"
 #include "displays/DisplayLook.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,9 +24,8 @@ QSize AnaMeter::smallestSize()
 }
 
 AnaMeter::AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_boxes(boxes), m_main(mainWindow), m_foreground(systemWindowTextColor())
+    : DisplayWindow(mainWindow),
+      m_boxes(boxes), m_foreground(systemWindowTextColor())
 {
     setWindowTitle(QStringLiteral("Anemometer  --  Analog Display"));
     setFont(windowFont());
@@ -66,8 +64,7 @@ AnaMeter::AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow)
 
 void AnaMeter::Form_Load()
 {
-    if (m_main) {
-        const QRect main = m_main->frameGeometry();
+    if (const QRect main = mainWindowFrame(); !main.isNull()) {
         move(main.left(), main.top() + main.height());
     }
     m_fill = paletteColor(14);
@@ -173,14 +170,6 @@ void AnaMeter::paintEvent(QPaintEvent *)
         painter.drawLine(scale.map(needleLine(m_dial.radius, *m_face.needle)));
 }
 
-void AnaMeter::giveFocusToMainWindow()
-{
-    // Only a window on the screen can have taken the focus; a hidden one laid out
-    // by a decoded frame must not pull the main window forward.
-    if (isVisible() && m_main && m_main->isVisible())
-        m_main->activateWindow();
-}
-
 void AnaMeter::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -191,14 +180,6 @@ void AnaMeter::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Form_Resize();
-}
-
-void AnaMeter::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        giveFocusToMainWindow();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 } // namespace quorvane

@@ -4,17 +4,16 @@
 // in three corners. The main window creates it hidden, feeds it and shows it.
 
 #include "common/LiveText.h"
+#include "displays/DisplayWindow.h"
 #include "displays/DialGeometry.h"
 #include "readout/ReadoutBoxes.h"
 
-#include <QPointer>
-#include <QWidget>
 
 class QLabel;
 
 namespace quorvane {
 
-class AnaMeter : public QWidget {
+class AnaMeter : public DisplayWindow {
     Q_OBJECT
 public:
     static QSize designSize();
@@ -55,14 +54,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void giveFocusToMainWindow();
 
     const ReadoutBoxes &m_boxes;
-    QPointer<QWidget> m_main;
     QColor m_foreground;
     QColor m_fill;
     Dial m_dial;

@@ -5,7 +5,6 @@
 #include "displays/DigitPanel.h"
 #include "displays/DisplayLook.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 
 namespace quorvane {
@@ -44,9 +43,8 @@ QSize DigMeter::smallestSize()
 
 DigMeter::DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow,
                    QString &digitText)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_reading(reading), m_boxes(boxes), m_main(mainWindow), m_digitText(digitText)
+    : DisplayWindow(mainWindow),
+      m_reading(reading), m_boxes(boxes), m_digitText(digitText)
 {
     setWindowTitle(QStringLiteral("Anemometer  --  Digital Display"));
     setFont(windowFont());
@@ -89,8 +87,7 @@ DigMeter::DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidg
 
 void DigMeter::Form_Load()
 {
-    if (m_main) {
-        const QRect main = m_main->frameGeometry();
+    if (const QRect main = mainWindowFrame(); !main.isNull()) {
         move(main.left() + main.width() + twips(1200), main.top() + main.height());
     }
     PicMargin = Pic->x();
@@ -178,12 +175,6 @@ void DigMeter::Text1_Change()
     Pic->setDrawing(digitDrawing(prepareDigits(m_digitText)));
 }
 
-void DigMeter::giveFocusToMainWindow()
-{
-    if (isVisible() && m_main && m_main->isVisible())
-        m_main->activateWindow();
-}
-
 void DigMeter::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -196,14 +187,6 @@ void DigMeter::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Shown again after being hidden, the window catches up with the boxes.
     Form_Resize();
-}
-
-void DigMeter::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        giveFocusToMainWindow();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 } // namespace quorvane

@@ -5,11 +5,10 @@
 // feeds it and shows it; it reads the reading and the main window's boxes.
 
 #include "common/LiveText.h"
+#include "displays/DisplayWindow.h"
 #include "meter/MeterReading.h"
 #include "readout/ReadoutBoxes.h"
 
-#include <QPointer>
-#include <QWidget>
 
 class QLabel;
 
@@ -17,7 +16,7 @@ namespace quorvane {
 
 class DigitPanel;
 
-class DigMeter : public QWidget {
+class DigMeter : public DisplayWindow {
     Q_OBJECT
 public:
     // Inner size the window opens with, and the smallest it can be made: below
@@ -57,15 +56,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void giveFocusToMainWindow();
     void showHoldWhileHeld();
 
     const MeterReading &m_reading;
     const ReadoutBoxes &m_boxes;
-    QPointer<QWidget> m_main;
     QString &m_digitText;
 };
 
