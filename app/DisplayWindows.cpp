@@ -2,9 +2,11 @@
 
 namespace quorvane {
 
-DisplayWindows::DisplayWindows(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow)
-    : m_reading(reading), m_boxes(boxes), m_mainWindow(mainWindow)
+DisplayWindows::DisplayWindows(LiveSession &session, QWidget *mainWindow)
+    : QObject(mainWindow), m_session(session), m_mainWindow(mainWindow)
 {
+    connectDigital();
+    connectAnalog();
 }
 
 DisplayWindows::~DisplayWindows()
@@ -13,10 +15,64 @@ DisplayWindows::~DisplayWindows()
     delete m_anaMeter;
 }
 
+void DisplayWindows::connectDigital()
+{
+    LiveSession &s = m_session;
+    // The decoder writes the temperature or area text whether the window is shown or not.
+    connect(&s, &LiveSession::temperatureDecoded, this, [this](const QString &text) {
+        digital().setLabel2Caption(text);
+    });
+    connect(&s, &LiveSession::unitChanged, this, [this](const QString &unit) {
+        if (DigMeter *window = visibleDigital())
+            window->setFuncCaption(unit);
+    });
+    connect(&s, &LiveSession::valueChanged, this, [this](const QString &value) {
+        if (DigMeter *window = visibleDigital())
+            window->Text1.setText(value);
+    });
+    connect(&s, &LiveSession::rangeChanged, this, [this](const QString &range) {
+        if (DigMeter *window = visibleDigital())
+            window->setRangeCaption(range);
+    });
+    connect(&s, &LiveSession::sampleStarted, this, [this] {
+        if (DigMeter *window = visibleDigital())
+            window->hideTags();
+    });
+    connect(&s, &LiveSession::limitCrossed, this, [this](Readout::Limit limit) {
+        DigMeter *window = visibleDigital();
+        if (!window)
+            return;
+        if (limit == Readout::Limit::Over)
+            window->showOver();
+        else
+            window->showUnder();
+    });
+}
+
+void DisplayWindows::connectAnalog()
+{
+    LiveSession &s = m_session;
+    connect(&s, &LiveSession::temperatureDecoded, this, [this](const QString &text) {
+        analog().setLabel3Caption(text);
+    });
+    connect(&s, &LiveSession::unitChanged, this, [this](const QString &unit) {
+        if (AnaMeter *window = visibleAnalog())
+            window->Label1Caption.setText(unit);
+    });
+    connect(&s, &LiveSession::valueChanged, this, [this](const QString &value) {
+        if (AnaMeter *window = visibleAnalog())
+            window->Text1.setText(value);
+    });
+    connect(&s, &LiveSession::rangeChanged, this, [this](const QString &range) {
+        if (AnaMeter *window = visibleAnalog())
+            window->Label2Caption.setText(range);
+    });
+}
+
 DigMeter &DisplayWindows::digital()
 {
     if (!m_digMeter) {
-        m_digMeter = new DigMeter(m_reading, m_boxes, m_mainWindow, m_digitText);
+        m_digMeter = new DigMeter(m_session.reading(), m_session.boxes(), m_mainWindow, m_digitText);
         // Closing discards the window and its drawing.
         m_digMeter->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -26,7 +82,7 @@ DigMeter &DisplayWindows::digital()
 AnaMeter &DisplayWindows::analog()
 {
     if (!m_anaMeter) {
-        m_anaMeter = new AnaMeter(m_boxes, m_mainWindow);
+        m_anaMeter = new AnaMeter(m_session.boxes(), m_mainWindow);
         m_anaMeter->setAttribute(Qt::WA_DeleteOnClose);
     }
     return *m_anaMeter;
@@ -47,7 +103,7 @@ void DisplayWindows::DigitalMeter_Click()
     DigMeter &window = digital();
     window.show();
     window.raise();
-    window.Text1.setText(m_boxes.text(ReadoutBoxes::Value));
+    window.Text1.setText(m_session.boxes().text(ReadoutBoxes::Value));
 }
 
 void DisplayWindows::AnalogMeter_Click()
@@ -55,71 +111,12 @@ void DisplayWindows::AnalogMeter_Click()
     AnaMeter &window = analog();
     window.show();
     window.raise();
-    window.Label2Caption.setText(m_boxes.text(ReadoutBoxes::Range));
-    window.Text1.setText(m_boxes.text(ReadoutBoxes::Value));
-}
-
-void DisplayWindows::unitChanged(const QString &unit)
-{
-    if (DigMeter *window = visibleDigital())
-        window->setFuncCaption(unit);
-    if (AnaMeter *window = visibleAnalog())
-        window->Label1Caption.setText(unit);
-}
-
-void DisplayWindows::valueChanged(const QString &value)
-{
-    if (AnaMeter *window = visibleAnalog())
-        window->Text1.setText(value);
-    if (DigMeter *window = visibleDigital())
-        window->Text1.setText(value);
-}
-
-void DisplayWindows::rangeChanged(const QString &range)
-{
-    if (DigMeter *window = visibleDigital())
-        window->setRangeCaption(range);
-    if (AnaMeter *window = visibleAnalog())
-        window->Label2Caption.setText(range);
-}
-
-void DisplayWindows::temperatureDecoded(const QString &text)
-{
-    digital().setLabel2Caption(text);
-    analog().setLabel3Caption(text);
-}
-
-void DisplayWindows::sampleStarted()
-{
-    if (DigMeter *window = visibleDigital())
-        window->hideTags();
-}
-
-void DisplayWindows::limitCrossed(Limit limit)
-{
-    DigMeter *window = visibleDigital();
-    if (!window)
-        return;
-    if (limit == Limit::Over)
-        window->showOver();
-    else
-        window->showUnder();
-}
-
-// The list and graphic windows are not built yet: their feeds go nowhere.
-void DisplayWindows::sampleTimeChanged()
-{
-}
-void DisplayWindows::sampleLine(const QString &)
-{
-}
-void DisplayWindows::sampleTime(const QString &)
-{
+    window.Label2Caption.setText(m_session.boxes().text(ReadoutBoxes::Range));
+    window.Text1.setText(m_session.boxes().text(ReadoutBoxes::Value));
 }
 
 void DisplayWindows::hideAll()
 {
-    // In the order the windows have always been hidden: analog, list, digital, graphic.
     if (m_anaMeter)
         m_anaMeter->hide();
     if (m_digMeter)

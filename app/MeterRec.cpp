@@ -5,13 +5,12 @@
 #include "common/NumberText.h"
 #include "common/Twips.h"
 #include "displays/DisplayLook.h"
-#include "meter/CommPortFile.h"
-#include "meter/PortNames.h"
 #include "platform/Dialogs.h"
-#include "platform/QtPrinter.h"
+#include "platform/Printer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QFile>
 #include <QFrame>
 #include <QLayout>
@@ -47,6 +46,11 @@ bool isHeading(int index)
     return (index % 2 == 0 && index <= 16) || index == 19;
 }
 
+QString indexedName(const char *array, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
 QString portItemText(int number)
 {
     return QStringLiteral("COM %1").arg(number);
@@ -55,15 +59,10 @@ QString portItemText(int number)
 } // namespace
 
 MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
-    : QMainWindow(parent), m_globals(globals), m_services(services),
-      m_displays(globals.reading, m_boxes, this), m_readout(globals, m_boxes, services.clock, m_displays),
-      m_reception(services.comm, globals.reading, m_boxes), m_recording(globals, m_boxes),
-      m_printer(services.printer), m_exit([] { QCoreApplication::exit(0); })
+    : QMainWindow(parent), m_services(services),
+      m_session(globals, services.comm, services.clock, services.workFolder),
+      m_displays(m_session, this), m_exit([] { QCoreApplication::exit(0); })
 {
-    if (!m_printer) {
-        m_ownPrinter = std::make_unique<QtPrinter>(services.dialogs, this);
-        m_printer = m_ownPrinter.get();
-    }
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(windowFont());
@@ -73,14 +72,10 @@ MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    Timer2.setInterval(220);
-    Timer1.setInterval(2000);
-    // A coarse timer may fire up to 5% early, which would stamp a sample with the
-    // second before the one it belongs to (12:00:00.9 instead of 12:00:01.0).
-    Timer1.setTimerType(Qt::PreciseTimer);
-    connect(&Timer2, &QTimer::timeout, this, &MeterRec::Timer2_Timer);
-    connect(&Timer1, &QTimer::timeout, this, &MeterRec::Timer1_Timer);
-    connect(&m_readout, &Readout::sampleStamped, this, [this] { RecMeter->setEnabled(true); });
+    connect(&m_session, &LiveSession::sampleTaken, m_graphic, [this] { m_graphic->setEnabled(true); });
+    connect(&m_session, &LiveSession::recordingChanged, this, &MeterRec::showRecordingMenus);
+    connect(&m_session, &LiveSession::recordingFailed, this, &MeterRec::reportRecordingFailure);
+    connect(&m_session, &LiveSession::graphModeChanged, this, &MeterRec::showGraphMode);
 
     // Form_Load: top-left corner of the screen.
     move(0, 0);
@@ -92,21 +87,23 @@ void MeterRec::buildBoxes()
     client->setFixedSize(twips(4500), twips(3150));
     setCentralWidget(client);
 
+    ReadoutBoxes &boxes = m_session.boxes();
     const QString headingStyle = QStringLiteral("background: rgb(0, 255, 0); border: 1px solid black;");
     const QString valueStyle =
         QStringLiteral("background: rgb(128, 0, 0); color: white; border: 1px solid black;");
     for (const BoxPlace &place : boxPlaces) {
         const bool heading = isHeading(place.index);
         auto *label = new BoxLabel(place.index, heading ? windowFont() : boxFont(), client);
+        label->setObjectName(indexedName("Label1", place.index));
         label->setGeometry(place.rect);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(heading ? headingStyle : valueStyle);
-        label->showText(m_boxes.text(place.index));
-        connect(&m_boxes.label(place.index), &LiveText::changed, label, &BoxLabel::showText);
+        label->showText(boxes.text(place.index));
+        connect(&boxes.label(place.index), &LiveText::changed, label, &BoxLabel::showText);
         connect(label, &BoxLabel::doubleClicked, this, &MeterRec::Label1_DblClick);
-        Label1[std::size_t(place.index)] = label;
+        m_boxLabels[std::size_t(place.index)] = label;
     }
-    Label1[ReadoutBoxes::Time]->hide();
+    m_boxLabels[ReadoutBoxes::Time]->hide();
 
     for (int y : {840, 2400}) {
         auto *line = new QFrame(client);
@@ -115,203 +112,177 @@ void MeterRec::buildBoxes()
         line->setGeometry(0, twips(y), twips(4500), 1);
     }
 
-    Command1 = new QPushButton(QStringLiteral("<- RESET ->"), client);
-    Command1->setGeometry(twipsRect(1650, 1725, 1068, 492));
-    connect(Command1, &QPushButton::clicked, &m_readout, &Readout::Command1_Click);
+    auto *reset = new QPushButton(QStringLiteral("<- RESET ->"), client);
+    reset->setObjectName(QStringLiteral("Command1"));
+    reset->setGeometry(twipsRect(1650, 1725, 1068, 492));
+    connect(reset, &QPushButton::clicked, &m_session.readout(), &Readout::Command1_Click);
 
-    Warning = new QLabel(client);
-    Warning->setGeometry(twipsRect(3000, 2640, 1095, 390));
-    Warning->setAlignment(Qt::AlignCenter);
+    m_warning = new QLabel(client);
+    m_warning->setObjectName(QStringLiteral("Warning"));
+    m_warning->setGeometry(twipsRect(3000, 2640, 1095, 390));
+    m_warning->setAlignment(Qt::AlignCenter);
     QFont warningFont = windowFont();
     warningFont.setPointSize(12);
-    Warning->setFont(warningFont);
-    Warning->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0); color: white;"));
-    Warning->hide();
-    connect(&m_boxes.warning(), &LiveText::changed, Warning, &QLabel::setText);
-    connect(&m_boxes, &ReadoutBoxes::warningVisibleChanged, Warning, &QWidget::setVisible);
-    connect(&m_boxes, &ReadoutBoxes::linkReopened, this, [this](const PortOpenResult &result) {
+    m_warning->setFont(warningFont);
+    m_warning->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0); color: white;"));
+    m_warning->hide();
+    connect(&boxes.warning(), &LiveText::changed, m_warning, &QLabel::setText);
+    connect(&boxes, &ReadoutBoxes::warningVisibleChanged, m_warning, &QWidget::setVisible);
+    connect(&m_session, &LiveSession::linkReopened, this, [this](const PortOpenResult &result) {
         // The box shows "NO COM" meanwhile; the reason a reopen failed is one hover away.
-        Warning->setToolTip(result.ok ? QString() : result.reason);
+        m_warning->setToolTip(result.ok ? QString() : result.reason);
     });
 }
 
 void MeterRec::buildMenus()
 {
     QMenuBar *bar = menuBar();
+    const auto item = [this](QMenu *menu, const char *name, const QString &text, const char *shortcut = nullptr) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        if (shortcut)
+            action->setShortcut(QKeySequence(QLatin1String(shortcut)));
+        return action;
+    };
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
-    FileName = file->addAction(QStringLiteral("&Name"));
-    FileStart = file->addAction(QStringLiteral("&Start Recording"));
-    FileStop = file->addAction(QStringLiteral("&End Recording"));
-    ViewFile = file->addAction(QStringLiteral("&View File"));
+    m_fileName = item(file, "FileName", QStringLiteral("&Name"));
+    m_fileStart = item(file, "FileStart", QStringLiteral("&Start Recording"));
+    m_fileStop = item(file, "FileStop", QStringLiteral("&End Recording"));
+    item(file, "ViewFile", QStringLiteral("&View File"));
     file->addSeparator();
-    Pdata = file->addAction(QStringLiteral("Print &Data"));
-    PlotDataFromFile = file->addAction(QStringLiteral("&Plot Data from File"));
+    m_printData = item(file, "Pdata", QStringLiteral("Print &Data"));
+    item(file, "PlotDataFromFile", QStringLiteral("&Plot Data from File"));
     file->addSeparator();
-    quit = file->addAction(QStringLiteral("E&xit"));
-    for (QAction *item : {FileName, FileStart, FileStop, Pdata})
-        item->setEnabled(false);
-    connect(FileName, &QAction::triggered, this, &MeterRec::FileName_Click);
-    connect(FileStart, &QAction::triggered, this, &MeterRec::FileStart_Click);
-    connect(FileStop, &QAction::triggered, this, &MeterRec::FileStop_Click);
-    connect(Pdata, &QAction::triggered, this, &MeterRec::Pdata_Click);
+    QAction *quit = item(file, "quit", QStringLiteral("E&xit"));
+    for (QAction *action : {m_fileName, m_fileStart, m_fileStop, m_printData})
+        action->setEnabled(false);
+    connect(m_fileName, &QAction::triggered, this, &MeterRec::FileName_Click);
+    connect(m_fileStart, &QAction::triggered, this, &MeterRec::FileStart_Click);
+    connect(m_fileStop, &QAction::triggered, this, &MeterRec::FileStop_Click);
+    connect(m_printData, &QAction::triggered, this, &MeterRec::Pdata_Click);
     connect(quit, &QAction::triggered, this, &MeterRec::quit_Click);
 
     QMenu *display = bar->addMenu(QStringLiteral("&Display"));
-    DigitalMeter = display->addAction(QStringLiteral("&Digital"));
-    DigitalMeter->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    AnalogMeter = display->addAction(QStringLiteral("&Analog"));
-    AnalogMeter->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    connect(DigitalMeter, &QAction::triggered, this, &MeterRec::DigitalMeter_Click);
-    connect(AnalogMeter, &QAction::triggered, this, &MeterRec::AnalogMeter_Click);
-    ReadOutRec = display->addAction(QStringLiteral("&List"));
-    ReadOutRec->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
-    RecMeter = display->addAction(QStringLiteral("&Graphic"));
-    RecMeter->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    RecMeter->setEnabled(false);
+    QAction *digital = item(display, "DigitalMeter", QStringLiteral("&Digital"), "Ctrl+D");
+    QAction *analog = item(display, "AnalogMeter", QStringLiteral("&Analog"), "Ctrl+A");
+    connect(digital, &QAction::triggered, &m_displays, &DisplayWindows::DigitalMeter_Click);
+    connect(analog, &QAction::triggered, &m_displays, &DisplayWindows::AnalogMeter_Click);
+    item(display, "ReadOutRec", QStringLiteral("&List"), "Ctrl+L");
+    m_graphic = item(display, "RecMeter", QStringLiteral("&Graphic"), "Ctrl+G");
+    m_graphic->setEnabled(false);
 
     QMenu *option = bar->addMenu(QStringLiteral("&Option"));
-    SampleRate = option->addAction(QStringLiteral("&Sample Rate"));
+    QAction *sampleRate = item(option, "SampleRate", QStringLiteral("&Sample Rate"));
     option->addSeparator();
-    SetUp = option->addAction(QStringLiteral("&Upper Limit"));
-    SetLow = option->addAction(QStringLiteral("&Lower Limit"));
-    connect(SampleRate, &QAction::triggered, this, &MeterRec::SampleRate_Click);
-    connect(SetUp, &QAction::triggered, this, &MeterRec::SetUp_Click);
-    connect(SetLow, &QAction::triggered, this, &MeterRec::SetLow_Click);
+    QAction *upper = item(option, "SetUp", QStringLiteral("&Upper Limit"));
+    QAction *lower = item(option, "SetLow", QStringLiteral("&Lower Limit"));
+    connect(sampleRate, &QAction::triggered, this, &MeterRec::SampleRate_Click);
+    connect(upper, &QAction::triggered, this, &MeterRec::SetUp_Click);
+    connect(lower, &QAction::triggered, this, &MeterRec::SetLow_Click);
     option->addSeparator();
-    GraphMode = option->addMenu(QStringLiteral("&Graphic Mode -- DOT"));
-    GraphModeBar = GraphMode->addAction(QStringLiteral("&BAR"));
-    GraphModeDot = GraphMode->addAction(QStringLiteral("&DOT"));
-    connect(GraphModeBar, &QAction::triggered, this, &MeterRec::GraphModeBar_Click);
-    connect(GraphModeDot, &QAction::triggered, this, &MeterRec::GraphModeDot_Click);
-    comm_port = option->addMenu(QStringLiteral("COM"));
-    comm_port->setToolTipsVisible(true);
-    for (int i = 0; i < int(port_number.size()); ++i) {
-        port_number[std::size_t(i)] = comm_port->addAction(portItemText(i + 1));
-        connect(port_number[std::size_t(i)], &QAction::triggered, this, [this, i] { port_number_Click(i); });
+    m_graphMode = option->addMenu(QStringLiteral("&Graphic Mode -- DOT"));
+    m_graphMode->setObjectName(QStringLiteral("GraphMode"));
+    QAction *bar_ = item(m_graphMode, "GraphModeBar", QStringLiteral("&BAR"));
+    QAction *dot = item(m_graphMode, "GraphModeDot", QStringLiteral("&DOT"));
+    connect(bar_, &QAction::triggered, this, [this] { m_session.setGraphMode(LiveSession::GraphMode::Bar); });
+    connect(dot, &QAction::triggered, this, [this] { m_session.setGraphMode(LiveSession::GraphMode::Dot); });
+    m_portMenu = option->addMenu(QStringLiteral("COM"));
+    m_portMenu->setObjectName(QStringLiteral("comm_port"));
+    m_portMenu->setToolTipsVisible(true);
+    for (int i = 0; i < int(m_portItems.size()); ++i) {
+        QAction *port = m_portMenu->addAction(portItemText(i + 1));
+        port->setObjectName(indexedName("port_number", i));
+        connect(port, &QAction::triggered, this, [this, i] { port_number_Click(i); });
+        m_portItems[std::size_t(i)] = port;
     }
-    connect(comm_port, &QMenu::aboutToShow, this, &MeterRec::describePorts);
+    connect(m_portMenu, &QMenu::aboutToShow, this, &MeterRec::describePorts);
     describePorts();
-    baud_rate = option->addAction(QStringLiteral("&Baud Rate (9600)"));
+    item(option, "baud_rate", QStringLiteral("&Baud Rate (9600)"));
 
-    logger_DMM = bar->addAction(QStringLiteral("&Datalogger"));
-    Ver = bar->addAction(QStringLiteral("v3.0"));
-    Ver->setEnabled(false);
+    QAction *logger = bar->addAction(QStringLiteral("&Datalogger"));
+    logger->setObjectName(QStringLiteral("logger_DMM"));
+    QAction *version = bar->addAction(QStringLiteral("v3.0"));
+    version->setObjectName(QStringLiteral("Ver"));
+    version->setEnabled(false);
 }
 
 void MeterRec::describePorts()
 {
-    const PortNames names = PortNames::fromSystem();
-    for (int i = 0; i < int(port_number.size()); ++i) {
+    const PortNames names = m_services.portNames();
+    for (int i = 0; i < int(m_portItems.size()); ++i) {
         const QString description = names.device(i + 1).description;
-        port_number[std::size_t(i)]->setStatusTip(description);
-        port_number[std::size_t(i)]->setToolTip(description);
+        m_portItems[std::size_t(i)]->setStatusTip(description);
+        m_portItems[std::size_t(i)]->setToolTip(description);
     }
-}
-
-void MeterRec::SetPolling(int flag)
-{
-    if (flag == 1) {
-        Timer1.start();
-        Timer2.start();
-    } else {
-        Timer1.stop();
-        Timer2.stop();
-    }
-}
-
-void MeterRec::SetLinkPolling(int flag)
-{
-    SetPolling(flag);
-    if (flag == 1)
-        Comm1().send(QByteArrayLiteral(" "));
 }
 
 void MeterRec::openSavedPort()
 {
-    const CommPortFile saved(m_services.workFolder);
-    const std::optional<QString> digit = saved.read();
-    if (!digit) {
+    const LiveSession::SavedPort saved = m_session.openSavedPort();
+    switch (saved.outcome) {
+    case LiveSession::SavedPort::Outcome::NoneSaved:
         m_services.dialogs.messageBox(this, QStringLiteral("Select COM port from the OPTION menu"));
-        return;
-    }
-    Comm1().setPortNumber(int(numericValue(*digit)));
-    const PortOpenResult result = Comm1().open();
-    if (!result.ok) {
+        break;
+    case LiveSession::SavedPort::Outcome::NotAvailable:
         m_services.dialogs.messageBox(
-            this, QStringLiteral("Users select comm port ") + *digit + QStringLiteral(" is not available"),
-            Dialogs::Buttons::Ok, Dialogs::Icon::None, result.reason);
-        return;
+            this, QStringLiteral("Users select comm port ") + saved.digit + QStringLiteral(" is not available"),
+            Dialogs::Buttons::Ok, Dialogs::Icon::None, saved.open.reason);
+        break;
+    case LiveSession::SavedPort::Outcome::Opened:
+        m_portMenu->setTitle(QStringLiteral("COM ") + saved.digit);
+        break;
     }
-    comm_port->setTitle(QStringLiteral("COM ") + *digit);
-    SetPolling(1);
-    m_globals.PortOpened = 1;
 }
 
 void MeterRec::port_number_Click(int index)
 {
     const int number = index + 1;
-    const bool hadPort = m_globals.PortOpened == 1;
-    const int kept = Comm1().portNumber();
-    if (hadPort)
-        Comm1().close();
-
-    Comm1().setPortNumber(number);
-    const PortOpenResult result = Comm1().open();
+    const PortOpenResult result = m_session.choosePort(number);
     if (!result.ok) {
         m_services.dialogs.messageBox(this, portItemText(number) + QStringLiteral(" not available"),
                                       Dialogs::Buttons::Ok, Dialogs::Icon::None, result.reason);
-        if (hadPort) {
-            Comm1().setPortNumber(kept);
-            Comm1().open(); // a failure here shows up as "NO COM" and is retried
-        }
         return;
     }
-    comm_port->setTitle(portItemText(number));
-    // A file that cannot be written only means the choice holds for this run.
-    CommPortFile(m_services.workFolder).write(number);
-    SetLinkPolling(1);
-    m_globals.PortOpened = 1;
-}
-
-void MeterRec::Timer1_Timer()
-{
-    Timer1.setInterval(m_readout.Timer1_Timer());
+    m_portMenu->setTitle(portItemText(number));
 }
 
 void MeterRec::SampleRate_Click()
 {
+    Readout &readout = m_session.readout();
     const QString answer = m_services.dialogs.inputBox(
         this, QStringLiteral("Enter the SAMPLING TIME in seconds\r\n\r\n( 1 < t < 32767)."),
-        QStringLiteral("Input Sampling Time"), m_readout.sampleTimeDefault());
-    m_readout.applySampleTime(answer);
+        QStringLiteral("Input Sampling Time"), readout.sampleTimeDefault());
+    readout.applySampleTime(answer);
 }
 
 void MeterRec::SetUp_Click()
 {
-    m_readout.setUpperLimit(m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Upper limit"),
-                                                        m_boxes.text(ReadoutBoxes::UpperLimit)));
+    const QString answer = m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Upper limit"),
+                                                       m_session.boxes().text(ReadoutBoxes::UpperLimit));
+    m_session.readout().setUpperLimit(answer);
 }
 
 void MeterRec::SetLow_Click()
 {
-    m_readout.setLowerLimit(m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Lower limit"),
-                                                        m_boxes.text(ReadoutBoxes::LowerLimit)));
+    const QString answer = m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Lower limit"),
+                                                       m_session.boxes().text(ReadoutBoxes::LowerLimit));
+    m_session.readout().setLowerLimit(answer);
 }
 
 void MeterRec::Label1_DblClick(int index)
 {
     switch (index) {
-    case 0:
-    case 1:
+    case ReadoutBoxes::SampleTimeHeading:
+    case ReadoutBoxes::SampleTime:
         SampleRate_Click();
         break;
-    case 14:
-    case 15:
+    case ReadoutBoxes::UpperLimitHeading:
+    case ReadoutBoxes::UpperLimit:
         SetUp_Click();
         break;
-    case 16:
-    case 17:
+    case ReadoutBoxes::LowerLimitHeading:
+    case ReadoutBoxes::LowerLimit:
         SetLow_Click();
         break;
     default:
@@ -319,45 +290,21 @@ void MeterRec::Label1_DblClick(int index)
     }
 }
 
-void MeterRec::DigitalMeter_Click()
+void MeterRec::showGraphMode(LiveSession::GraphMode mode)
 {
-    m_displays.DigitalMeter_Click();
+    m_graphMode->setTitle(mode == LiveSession::GraphMode::Bar ? QStringLiteral("Graphic Mode -- BAR")
+                                                              : QStringLiteral("Graphic Mode -- DOT"));
 }
 
-void MeterRec::AnalogMeter_Click()
+void MeterRec::reportRecordingFailure(const QString &file, const QString &reason)
 {
-    m_displays.AnalogMeter_Click();
-}
-
-void MeterRec::GraphModeBar_Click()
-{
-    GraphMode->setTitle(QStringLiteral("Graphic Mode -- BAR"));
-}
-
-void MeterRec::GraphModeDot_Click()
-{
-    GraphMode->setTitle(QStringLiteral("Graphic Mode -- DOT"));
-}
-
-bool MeterRec::graphModeIsBar() const
-{
-    return GraphMode->title().endsWith(QStringLiteral("BAR"));
-}
-
-void MeterRec::Timer2_Timer()
-{
-    m_reception.tick();
-    const RecordingSession::TickResult result = m_recording.receptionTick();
-    showRecordingMenus();
-    if (result.step == RecordingSession::Step::Failed) {
-        ShowRecordingNotice(0);
-        m_services.dialogs.messageBox(
-            this,
-            QStringLiteral("Recording ended: the file %1 cannot be written (%2). The lines recorded "
-                           "before are kept.")
-                .arg(result.fileName, result.reason),
-            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-    }
+    ShowRecordingNotice(false);
+    m_services.dialogs.messageBox(
+        this,
+        QStringLiteral("Recording ended: the file %1 cannot be written (%2). The lines recorded "
+                       "before are kept.")
+            .arg(file, reason),
+        Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
 }
 
 void MeterRec::FileName_Click()
@@ -365,8 +312,7 @@ void MeterRec::FileName_Click()
     const QString answer = m_services.dialogs.inputBox(
         this, QStringLiteral("Enter the name of file to store data"), QStringLiteral("FILE NAME"), QString());
     if (answer.isEmpty()) {
-        m_recording.clearName();
-        showRecordingMenus();
+        m_session.clearRecordingName();
         return;
     }
     if (RecordingSession::fileExists(answer) &&
@@ -374,58 +320,55 @@ void MeterRec::FileName_Click()
                                       Dialogs::Buttons::YesNo,
                                       Dialogs::Icon::Question) != Dialogs::Answer::Yes)
         return;
-    const AppendResult named = m_recording.name(answer);
+    const AppendResult named = m_session.nameRecording(answer);
     if (!named.ok) {
         m_services.dialogs.messageBox(
             this, QStringLiteral("Cannot record into the file %1 (%2).").arg(answer, named.reason),
             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-        return;
     }
-    showRecordingMenus();
 }
 
 void MeterRec::FileStart_Click()
 {
-    m_recording.start();
-    showRecordingMenus();
-    ShowRecordingNotice(1);
+    m_session.startRecording();
+    ShowRecordingNotice(true);
 }
 
 void MeterRec::FileStop_Click()
 {
     // Every line was written with its own open and close: no file is left open.
-    m_recording.stop();
-    showRecordingMenus();
-    ShowRecordingNotice(0);
+    m_session.stopRecording();
+    ShowRecordingNotice(false);
 }
 
 void MeterRec::Pdata_Click()
 {
-    if (!m_recording.isNamed())
+    const RecordingSession &recording = m_session.recording();
+    if (!recording.isNamed())
         return;
-    const QString name = m_recording.fileName();
+    const QString name = recording.fileName();
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
         m_services.dialogs.messageBox(this, QStringLiteral("The file %1 cannot be read.").arg(name),
                                       Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, file.errorString());
         return;
     }
+    Printer &printer = m_services.printer;
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
         if (line.endsWith('\n'))
             line.chop(1);
         if (line.endsWith('\r'))
             line.chop(1);
-        m_printer->printLine(QStringLiteral("    ") + QString::fromLatin1(line));
+        printer.printLine(QStringLiteral("    ") + QString::fromLatin1(line));
     }
-    m_printer->endDoc();
-    file.close();
+    printer.endDoc();
 }
 
-void MeterRec::ShowRecordingNotice(int flag)
+void MeterRec::ShowRecordingNotice(bool show)
 {
     if (m_statusWindow) {
-        if (flag == 1) {
+        if (show) {
             m_statusWindow->show();
             m_statusWindow->setWindowTitle(QString());
             m_statusWindow->setText(QStringLiteral("Recording !"));
@@ -438,16 +381,16 @@ void MeterRec::ShowRecordingNotice(int flag)
 
 void MeterRec::showRecordingMenus()
 {
-    const RecordingSession::Menus &menus = m_recording.menus();
+    const RecordingSession &recording = m_session.recording();
+    const RecordingSession::Menus &menus = recording.menus();
     // A "&" typed in the name would otherwise turn into a shortcut underline.
-    FileName->setText(m_recording.isNamed()
-                          ? QStringLiteral("&Name=") +
-                                QString(m_recording.fileName()).replace(u'&', QStringLiteral("&&"))
-                          : menus.fileNameCaption);
-    FileName->setEnabled(menus.fileName);
-    FileStart->setEnabled(menus.fileStart);
-    FileStop->setEnabled(menus.fileStop);
-    Pdata->setEnabled(menus.pdata);
+    m_fileName->setText(recording.isNamed()
+                            ? QStringLiteral("&Name=") + QString(recording.fileName()).replace(u'&', QStringLiteral("&&"))
+                            : recording.fileNameCaption());
+    m_fileName->setEnabled(menus.fileName);
+    m_fileStart->setEnabled(menus.fileStart);
+    m_fileStop->setEnabled(menus.fileStop);
+    m_printData->setEnabled(menus.pdata);
 }
 
 void MeterRec::quit_Click()
@@ -471,9 +414,7 @@ void MeterRec::changeEvent(QEvent *event)
 
 void MeterRec::Form_Unload()
 {
-    SetPolling(0);
-    if (Comm1().isOpen())
-        Comm1().close();
+    m_session.shutDown();
     m_exit();
 }
 

@@ -2,7 +2,11 @@
 // What the windows need from the outside world, handed in by whoever builds
 // them: the program builds the real ones, tests build doubles.
 
+#include "meter/PortNames.h"
+
 #include <QString>
+
+#include <functional>
 
 namespace quorvane {
 
@@ -15,8 +19,10 @@ struct Services {
     SerialComm &comm;
     Clock &clock;
     Dialogs &dialogs;
-    QString workFolder;         // where "commport.dat" lives
-    Printer *printer = nullptr; // nullptr: the system's printer
+    Printer &printer;
+    // The devices COM 1 ... COM 7 name, asked each time the port menu opens.
+    std::function<PortNames()> portNames;
+    QString workFolder; // where "commport.dat" lives
 };
 
 } // namespace quorvane

@@ -25,7 +25,7 @@ void Startup::Main()
     m_globals.TickPeriodMs = 1000;
     m_globals.SampleTickCount = 0;
     m_globals.PortOpened = 0;
-    meterRec().SetPolling(0);
+    meterRec().session().SetPolling(0);
     meterRec().openSavedPort();
     ShowInitializing();
     meterRec().show();

@@ -8,20 +8,18 @@ namespace quorvane {
 
 using B = ReadoutBoxes;
 
-Readout::Readout(Globals &globals, ReadoutBoxes &boxes, const Clock &clock, DisplayFeed &displays,
-                 QObject *parent)
-    : QObject(parent), m_globals(globals), m_boxes(boxes), m_clock(clock), m_displays(&displays)
+Readout::Readout(Globals &globals, ReadoutBoxes &boxes, const Clock &clock, QObject *parent)
+    : QObject(parent), m_globals(globals), m_boxes(boxes), m_clock(clock)
 {
     connect(&m_boxes, &ReadoutBoxes::boxChanged, this, [this](int index) { Label1_Change(index); });
-    connect(&m_boxes, &ReadoutBoxes::temperatureFed, this,
-            [this](const QString &text) { m_displays->temperatureDecoded(text); });
+    connect(&m_boxes, &ReadoutBoxes::temperatureFed, this, &Readout::temperatureDecoded);
 }
 
 void Readout::Label1_Change(int index)
 {
     switch (index) {
     case B::SampleTime:
-        m_displays->sampleTimeChanged();
+        emit sampleTimeChanged();
         break;
     case B::Time:
         emit sampleStamped();
@@ -29,18 +27,18 @@ void Readout::Label1_Change(int index)
     case B::Unit:
         m_boxes.setText(B::Minimum, QString());
         m_boxes.setText(B::Maximum, QString());
-        m_displays->unitChanged(m_boxes.text(B::Unit));
+        emit unitChanged(m_boxes.text(B::Unit));
         break;
     case B::Value: {
         const QString value = m_boxes.text(B::Value);
         const MinMax next = nextMinMax({m_boxes.text(B::Minimum), m_boxes.text(B::Maximum)}, value);
         m_boxes.setText(B::Minimum, next.minimum);
         m_boxes.setText(B::Maximum, next.maximum);
-        m_displays->valueChanged(value);
+        emit valueChanged(value);
         break;
     }
     case B::Range:
-        m_displays->rangeChanged(m_boxes.text(B::Range));
+        emit rangeChanged(m_boxes.text(B::Range));
         break;
     default:
         break;
@@ -67,25 +65,24 @@ int Readout::Timer1_Timer()
 void Readout::takeSample()
 {
     m_boxes.setWarningVisible(false);
-    m_displays->sampleStarted();
+    emit sampleStarted();
 
     const LimitState limits =
         checkLimits(m_boxes.text(B::Value), m_boxes.text(B::UpperLimit), m_boxes.text(B::LowerLimit));
     if (limits.over) {
         m_boxes.setWarningCaption(QStringLiteral("OVER"));
         m_boxes.setWarningVisible(true);
-        m_displays->limitCrossed(DisplayFeed::Limit::Over);
+        emit limitCrossed(Limit::Over);
     }
     // With both crossed (a lower limit above the upper) "UNDER" is the caption that stays.
     if (limits.under) {
         m_boxes.setWarningCaption(QStringLiteral("UNDER"));
         m_boxes.setWarningVisible(true);
-        m_displays->limitCrossed(DisplayFeed::Limit::Under);
+        emit limitCrossed(Limit::Under);
     }
 
     m_boxes.setText(B::Time, timeLabel(m_tickTime));
-    m_displays->sampleLine(listLine());
-    m_displays->sampleTime(m_boxes.text(B::Time));
+    emit sampleTaken(m_boxes.text(B::Time), listLine());
 }
 
 QString Readout::listLine() const

@@ -1,10 +1,9 @@
 #pragma once
-// The main window's readout logic: reacts to box changes (minimum, maximum and
-// the feeds of the display windows), takes the samples on the sample tick
-// (limit alarm, time stamp, list and graph feeds) and applies the settings.
+// The readout logic: reacts to box changes (minimum, maximum, and signals for
+// whatever displays the reading), takes the samples on the sample tick (limit
+// alarm, time stamp, sample signal) and applies the settings.
 
 #include "common/Clock.h"
-#include "readout/DisplayFeed.h"
 #include "readout/Globals.h"
 #include "readout/ReadoutBoxes.h"
 
@@ -15,10 +14,10 @@ namespace quorvane {
 class Readout : public QObject {
     Q_OBJECT
 public:
-    Readout(Globals &globals, ReadoutBoxes &boxes, const Clock &clock, DisplayFeed &displays,
-            QObject *parent = nullptr);
+    enum class Limit { Over, Under };
+    Q_ENUM(Limit)
 
-    void setDisplays(DisplayFeed &displays) { m_displays = &displays; }
+    Readout(Globals &globals, ReadoutBoxes &boxes, const Clock &clock, QObject *parent = nullptr);
 
     void Label1_Change(int index);
     // The "<- RESET ->" button: the next value starts minimum and maximum again.
@@ -39,6 +38,19 @@ public:
 signals:
     // The time box got a new time: a sample has been taken.
     void sampleStamped();
+    // Displays restart their time axis.
+    void sampleTimeChanged();
+    void unitChanged(const QString &unit);
+    void valueChanged(const QString &value);
+    void rangeChanged(const QString &range);
+    // After every decoded frame, changed or not: the temperature or area text.
+    void temperatureDecoded(const QString &text);
+    // A sample begins: displays clear their limit and hold tags.
+    void sampleStarted();
+    void limitCrossed(quorvane::Readout::Limit limit);
+    // A sample was taken: its time of day and its line for a running list
+    // (time, unit, range, value, temperature or area).
+    void sampleTaken(const QString &time, const QString &listLine);
 
 private:
     void takeSample();
@@ -47,7 +59,6 @@ private:
     Globals &m_globals;
     ReadoutBoxes &m_boxes;
     const Clock &m_clock;
-    DisplayFeed *m_displays;
     double m_tickTime = 0;
 };
 

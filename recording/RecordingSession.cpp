@@ -7,23 +7,19 @@
 
 namespace quorvane {
 
-namespace {
-const QString noName = QStringLiteral("&Name");
-}
-
 RecordingSession::RecordingSession(Globals &globals, const ReadoutBoxes &boxes)
     : m_globals(globals), m_boxes(boxes)
 {
 }
 
-QString RecordingSession::fileName() const
+QString RecordingSession::fileNameCaption() const
 {
-    return isNamed() ? m_menus.fileNameCaption.mid(6) : QString();
+    return isNamed() ? QStringLiteral("&Name=") + m_fileName : QStringLiteral("&Name");
 }
 
 void RecordingSession::clearName()
 {
-    m_menus.fileNameCaption = noName;
+    m_fileName.clear();
     m_menus.fileStart = false;
     m_menus.fileStop = false;
 }
@@ -40,7 +36,7 @@ AppendResult RecordingSession::name(const QString &name)
     const AppendResult ready = FileAppender::prepare(name);
     if (!ready.ok)
         return ready;
-    m_menus.fileNameCaption = QStringLiteral("&Name=") + name;
+    m_fileName = name;
     m_menus.fileStart = true;
     m_menus.pdata = true;
     return ready;
@@ -57,7 +53,7 @@ void RecordingSession::start()
 void RecordingSession::stop()
 {
     m_menus.fileStop = false;
-    m_menus.fileNameCaption = noName;
+    m_fileName.clear();
     m_menus.fileName = true;
     m_menus.pdata = false;
 }
@@ -72,7 +68,7 @@ RecordingSession::TickResult RecordingSession::receptionTick()
     if (!m_menus.fileStop || time == m_lastRecordedTime)
         return {};
 
-    const QString file = fileName();
+    const QString file = m_fileName;
     const AppendResult written = FileAppender::appendLine(
         file, RecordingFile::line(RecordingFile::fromBoxes(m_boxes, m_globals.reading)));
     if (!written.ok) {

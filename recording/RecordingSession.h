@@ -1,9 +1,9 @@
 #pragma once
-// The state of recording and its rules, without windows: the File menu's states
-// (the Name caption carries the file name, an enabled End Recording means
-// "recording"), the last recorded sample time, and the line written at the
-// reception tick after each sample. The main window mirrors menus() onto its
-// menu; the command-line recorder uses the same steps without one.
+// The state of recording and its rules, without windows: the named file, the
+// File menu's states (an enabled End Recording means "recording"), the last
+// recorded sample time, and the line written at the reception tick after each
+// sample. The main window mirrors menus() onto its menu; the command-line
+// recorder uses the same steps without one.
 
 #include "readout/Globals.h"
 #include "readout/ReadoutBoxes.h"
@@ -15,7 +15,6 @@ class RecordingSession {
 public:
     // The enabled states of the File menu items that recording drives.
     struct Menus {
-        QString fileNameCaption = QStringLiteral("&Name");
         bool fileName = false;
         bool fileStart = false;
         bool fileStop = false;
@@ -33,9 +32,11 @@ public:
     RecordingSession(Globals &globals, const ReadoutBoxes &boxes);
 
     const Menus &menus() const { return m_menus; }
-    // The name of the named file, empty while none is named.
-    QString fileName() const;
-    bool isNamed() const { return m_menus.fileNameCaption.size() != 5; }
+    // The path of the named file, empty while none is named.
+    const QString &fileName() const { return m_fileName; }
+    bool isNamed() const { return !m_fileName.isEmpty(); }
+    // The Name item's caption: "&Name", or "&Name=" and the file while one is named.
+    QString fileNameCaption() const;
     bool isRecording() const { return m_menus.fileStop; }
     const QString &LastRecordedTime() const { return m_lastRecordedTime; }
 
@@ -60,6 +61,7 @@ private:
     Globals &m_globals;
     const ReadoutBoxes &m_boxes;
     Menus m_menus;
+    QString m_fileName;
     QString m_lastRecordedTime;
 };
 

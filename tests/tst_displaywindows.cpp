@@ -2,13 +2,10 @@
 // by the first decoded frame, shown by the Display commands, fed while visible,
 // tagged at the samples, hidden with the main window, discarded when closed.
 
-#include "app/MeterRec.h"
 #include "displays/AnaMeter.h"
 #include "displays/DigMeter.h"
 #include "displays/DigitPanel.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/MemorySerialComm.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFrames.h"
 
 #include <QLabel>
@@ -25,26 +22,17 @@ const Status Held{0, 0, 0x01, 0, 16, 8};
 const Status FlowHundreds{0, 0, 0x10, 0, 1, 16};
 const Status FlowUnknownCode{0, 0, 0x10, 0, 0, 16};
 
-struct Main {
-    QTemporaryDir folder;
-    MemorySerialComm comm;
-    FakeClock clock;
-    ScriptedDialogs dialogs;
-    Globals globals;
-    MeterRec window{globals, Services{comm, clock, dialogs, folder.path()}};
-
+struct Main : MainWindowFixture {
     Main()
     {
-        comm.setPortNumber(1);
-        comm.open();
+        openMemoryPort();
         window.show();
     }
 
-    // One frame through the live reception, as a Timer2 tick takes it.
+    // One frame through the live reception, as a reception tick takes it.
     void receive(const Status &status, std::array<quint8, 8> digits)
     {
-        comm.feed(frameBytes(status, digits));
-        window.Timer2_Timer();
+        MainWindowFixture::receive(frameBytes(status, digits));
     }
     void receive(std::array<quint8, 8> digits) { receive(MetresPerSecond, digits); }
 
@@ -95,9 +83,9 @@ private slots:
     void digitalCommand()
     {
         Main m;
-        QCOMPARE(m.window.DigitalMeter->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+        QCOMPARE(m.action(QStringLiteral("DigitalMeter"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
         m.receive(Reading1234);
-        m.window.DigitalMeter->trigger();
+        m.action(QStringLiteral("DigitalMeter"))->trigger();
         DigMeter *dig = m.dig();
         QVERIFY(dig->isVisible());
         QCOMPARE(dig->Text1.text(), QStringLiteral("12.34"));
@@ -118,16 +106,16 @@ private slots:
 
         // The command creates the window when no frame has done it yet.
         Main fresh;
-        fresh.window.DigitalMeter->trigger();
+        fresh.action(QStringLiteral("DigitalMeter"))->trigger();
         QVERIFY(fresh.dig() && fresh.dig()->isVisible());
     }
 
     void analogCommand()
     {
         Main m;
-        QCOMPARE(m.window.AnalogMeter->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+        QCOMPARE(m.action(QStringLiteral("AnalogMeter"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
         m.receive(Reading1234);
-        m.window.AnalogMeter->trigger();
+        m.action(QStringLiteral("AnalogMeter"))->trigger();
         AnaMeter *ana = m.ana();
         QVERIFY(ana->isVisible());
         QCOMPARE(ana->Label2->text(), QStringLiteral("45.00"));
@@ -150,28 +138,28 @@ private slots:
     {
         Main m;
         m.receive(Reading1234);
-        m.window.readout().setUpperLimit(QStringLiteral("10"));
-        m.window.Timer1_Timer(); // hidden: no tag
-        m.window.DigitalMeter->trigger();
+        m.session().readout().setUpperLimit(QStringLiteral("10"));
+        m.session().sampleTick(); // hidden: no tag
+        m.action(QStringLiteral("DigitalMeter"))->trigger();
         DigMeter *dig = m.dig();
         QVERIFY(!dig->Over->isVisible());
 
-        m.window.Timer1_Timer();
+        m.session().sampleTick();
         QVERIFY(dig->Over->isVisible());
         QVERIFY(!dig->Under->isVisible());
 
-        m.window.readout().setUpperLimit(QString());
-        m.window.readout().setLowerLimit(QStringLiteral("20"));
-        m.window.Timer1_Timer();
+        m.session().readout().setUpperLimit(QString());
+        m.session().readout().setLowerLimit(QStringLiteral("20"));
+        m.session().sampleTick();
         QVERIFY(!dig->Over->isVisible());
         QVERIFY(dig->Under->isVisible());
 
         // The hold tag shows while the meter holds, also across samples.
-        m.window.readout().setLowerLimit(QString());
+        m.session().readout().setLowerLimit(QString());
         m.receive(Held, {0, 2, 5, 3, 0, 7, 5, 0});
         QCOMPARE(dig->Func->text(), QStringLiteral("HOLD"));
         QVERIFY(dig->Hold->isVisible());
-        m.window.Timer1_Timer();
+        m.session().sampleTick();
         QVERIFY(dig->Hold->isVisible());
         QVERIFY(!dig->Under->isVisible());
         m.receive(Reading1234);
@@ -182,7 +170,7 @@ private slots:
     {
         Main m;
         m.receive(FlowHundreds, {0, 1, 5, 0, 1, 2, 3, 4});
-        m.window.DigitalMeter->trigger();
+        m.action(QStringLiteral("DigitalMeter"))->trigger();
         QCOMPARE(m.dig()->Label1->text(), QStringLiteral("x100"));
         m.dig()->move(500, 400);
         m.dig()->close();
@@ -196,10 +184,10 @@ private slots:
         QVERIFY(!m.dig()->isVisible());
         QCOMPARE(m.dig()->pos(),
                  QPoint(m.window.frameGeometry().right() + 1 + 80, m.window.frameGeometry().bottom() + 1));
-        m.window.DigitalMeter->trigger();
+        m.action(QStringLiteral("DigitalMeter"))->trigger();
         QCOMPARE(m.dig()->Pic->drawing().strokes.size(), 1 + 5 + 4 + 3); // 1 2 3 4
 
-        m.window.AnalogMeter->trigger();
+        m.action(QStringLiteral("AnalogMeter"))->trigger();
         m.ana()->close();
         discardClosed();
         QVERIFY(!m.ana());
@@ -211,8 +199,8 @@ private slots:
     {
         Main m;
         m.receive(Reading1234);
-        m.window.DigitalMeter->trigger();
-        m.window.AnalogMeter->trigger();
+        m.action(QStringLiteral("DigitalMeter"))->trigger();
+        m.action(QStringLiteral("AnalogMeter"))->trigger();
         m.window.setWindowState(Qt::WindowMinimized);
         QVERIFY(!m.dig()->isVisible());
         QVERIFY(!m.ana()->isVisible());
@@ -222,8 +210,8 @@ private slots:
 
         // Shown again, they catch up with what changed meanwhile.
         m.receive(FeetPerMinute, {0, 2, 5, 3, 1, 8, 7, 5});
-        m.window.DigitalMeter->trigger();
-        m.window.AnalogMeter->trigger();
+        m.action(QStringLiteral("DigitalMeter"))->trigger();
+        m.action(QStringLiteral("AnalogMeter"))->trigger();
         QCOMPARE(m.dig()->Func->text(), QStringLiteral("ft/min"));
         QCOMPARE(m.dig()->Text1.text(), QStringLiteral("1875"));
         QCOMPARE(m.ana()->Label1->text(), QStringLiteral("ft/min"));
@@ -235,8 +223,8 @@ private slots:
         Main m;
         QVERIFY(QTest::qWaitForWindowActive(&m.window));
         m.receive(Reading1234);
-        m.window.DigitalMeter->trigger();
-        m.window.AnalogMeter->trigger();
+        m.action(QStringLiteral("DigitalMeter"))->trigger();
+        m.action(QStringLiteral("AnalogMeter"))->trigger();
         for (QWidget *display : {static_cast<QWidget *>(m.dig()), static_cast<QWidget *>(m.ana())}) {
             display->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(display));

@@ -2,7 +2,7 @@
 // and in a fixed-width font, page breaks, images, the machine without a
 // printer, and Print Data of the main window end to end.
 
-#include "app/MeterRec.h"
+#include "tests/support/MainWindowFixture.h"
 #include "platform/QtPrinter.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/MemorySerialComm.h"
@@ -229,15 +229,13 @@ private slots:
             out.write(lines[0] + lines[1]);
         }
         PdfSetting setting(pdf);
-        MemorySerialComm comm;
-        FakeClock clock;
-        ScriptedDialogs dialogs;
-        Globals globals;
-        MeterRec window(globals, Services{comm, clock, dialogs, dir.path()}); // the real printer
-        dialogs.messageAnswers << Dialogs::Answer::Yes;
-        dialogs.inputAnswers << file;
-        window.FileName_Click();
-        window.Pdata->trigger();
+        ScriptedDialogs printerDialogs;
+        QtPrinter realPrinter(printerDialogs);
+        MainWindowFixture w(nullptr, &realPrinter);
+        w.dialogs.messageAnswers << Dialogs::Answer::Yes;
+        w.dialogs.inputAnswers << file;
+        w.window.FileName_Click();
+        w.action(QStringLiteral("Pdata"))->trigger();
 
         QStringList printed = textLines(pdf);
         for (QString &l : printed)

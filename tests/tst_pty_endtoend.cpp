@@ -3,7 +3,7 @@
 // frames into it. Also the cable pulled out and plugged in again.
 
 #include "app/BoxLabel.h"
-#include "app/MeterRec.h"
+#include "tests/support/MainWindowFixture.h"
 #include "meter/QtSerialComm.h"
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
@@ -42,24 +42,18 @@ private:
 
 // The main window on the real port, started from a saved "1".
 struct Program {
-    explicit Program(QtSerialComm &port) : comm(port)
+    explicit Program(QtSerialComm &port) : w(&port)
     {
-        QFile saved(dir.filePath(QStringLiteral("commport.dat")));
+        QFile saved(w.folder.filePath(QStringLiteral("commport.dat")));
         if (!saved.open(QIODevice::WriteOnly) || saved.write("1\r\n") != 3)
             qFatal("cannot write commport.dat");
         saved.close();
-        window.setExitHandler([] {});
-        window.openSavedPort();
-        window.show();
+        w.window.openSavedPort();
+        w.window.show();
     }
-    QString value() const { return window.Label1[7]->text(); }
+    QString value() const { return w.box(7); }
 
-    QTemporaryDir dir;
-    QtSerialComm &comm;
-    FakeClock clock;
-    ScriptedDialogs dialogs;
-    Globals globals;
-    MeterRec window{globals, Services{comm, clock, dialogs, dir.path()}};
+    MainWindowFixture w;
 };
 
 constexpr int Patience = 10000; // ms; a reopen cycle takes 2.4 s
@@ -81,9 +75,9 @@ void PtyEndToEndTest::framesReachTheValueBox()
     const QString path = cable.slavePath();
     QtSerialComm comm([path] { return PortNames({}, {path}); });
     Program program(comm);
-    QVERIFY2(program.dialogs.messages().isEmpty(), qPrintable(program.dialogs.messages().join(u'|')));
+    QVERIFY2(program.w.dialogs.messages().isEmpty(), qPrintable(program.w.dialogs.messages().join(u'|')));
     QVERIFY(comm.isOpen());
-    QVERIFY(program.window.Timer2.isActive());
+    QVERIFY(program.w.session().isPolling());
     QTest::qWait(300);
     QCOMPARE(cable.read(), QByteArray()); // nothing is sent at start-up
 
@@ -91,12 +85,12 @@ void PtyEndToEndTest::framesReachTheValueBox()
     meter.bytes = velocityFrame({0, 1, 2, 3});
     meter.terminal = &cable;
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("01.23"), Patience);
-    QCOMPARE(program.window.Label1[5]->text(), QStringLiteral("m/s"));
-    QCOMPARE(program.window.Label1[18]->text(), QStringLiteral("25.3 C"));
+    QCOMPARE(program.w.box(5), QStringLiteral("m/s"));
+    QCOMPARE(program.w.box(18), QStringLiteral("25.3 C"));
 
     meter.bytes = velocityFrame({4, 5, 6, 7});
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("45.67"), Patience);
-    QVERIFY(program.window.Warning->isHidden());
+    QVERIFY(program.w.widget(QStringLiteral("Warning"))->isHidden());
 }
 
 void PtyEndToEndTest::pulledOutAndPluggedInAgain()
@@ -119,7 +113,7 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     QVERIFY(pointLinkAt(first->slavePath()));
     QtSerialComm comm; // the program's own port names, from the environment
     Program program(comm);
-    QVERIFY2(program.dialogs.messages().isEmpty(), qPrintable(program.dialogs.messages().join(u'|')));
+    QVERIFY2(program.w.dialogs.messages().isEmpty(), qPrintable(program.w.dialogs.messages().join(u'|')));
 
     StreamingMeter meter;
     meter.bytes = velocityFrame({0, 1, 2, 3});
@@ -135,10 +129,10 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     // The port notices at once, well before a reopen cycle would.
     QTRY_VERIFY_WITH_TIMEOUT(!comm.isOpen(), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("NO COM"), Patience);
-    QCOMPARE(program.window.Warning->text(), QStringLiteral("NO COM"));
-    QVERIFY(program.window.Warning->isVisible());
+    QCOMPARE(program.w.widget<QLabel>(QStringLiteral("Warning"))->text(), QStringLiteral("NO COM"));
+    QVERIFY(program.w.widget<QLabel>(QStringLiteral("Warning"))->isVisible());
     // Meanwhile reopening fails and says why.
-    QTRY_VERIFY_WITH_TIMEOUT(program.window.Warning->toolTip().contains(u"is missing"), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(program.w.widget<QLabel>(QStringLiteral("Warning"))->toolTip().contains(u"is missing"), Patience);
     QVERIFY(!comm.isOpen());
 
     // Plugged in again: a new terminal appears under the same name.
@@ -151,7 +145,7 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     meter.bytes = velocityFrame({0, 9, 8, 7});
     meter.terminal = &second;
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("09.87"), Patience);
-    QCOMPARE(program.window.Warning->text(), QString());
+    QCOMPARE(program.w.widget<QLabel>(QStringLiteral("Warning"))->text(), QString());
     qunsetenv("QUORVANE_COM1");
 }
 

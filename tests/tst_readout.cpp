@@ -2,12 +2,10 @@
 // the settings commands of the main window.
 
 #include "app/BoxLabel.h"
-#include "app/MeterRec.h"
 #include "readout/Readout.h"
 #include "readout/SampleRules.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/MemorySerialComm.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/MainWindowFixture.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -20,22 +18,27 @@ using B = ReadoutBoxes;
 
 namespace {
 
-// Records every feed the readout sends to the display windows.
-class FeedLog : public DisplayFeed {
-public:
-    void sampleTimeChanged() override { calls << QStringLiteral("sampleTime"); }
-    void unitChanged(const QString &unit) override { calls << QStringLiteral("unit ") + unit; }
-    void valueChanged(const QString &value) override { calls << QStringLiteral("value ") + value; }
-    void rangeChanged(const QString &range) override { calls << QStringLiteral("range ") + range; }
-    void temperatureDecoded(const QString &text) override { calls << QStringLiteral("temperature ") + text; }
-    void sampleStarted() override { calls << QStringLiteral("sampleStarted"); }
-    void limitCrossed(Limit limit) override
+// Records every signal the readout sends to whatever displays the reading.
+struct FeedLog {
+    explicit FeedLog(Readout &readout)
     {
-        calls << (limit == Limit::Over ? QStringLiteral("over") : QStringLiteral("under"));
+        using R = Readout;
+        QObject::connect(&readout, &R::sampleTimeChanged, [this] { calls << QStringLiteral("sampleTime"); });
+        QObject::connect(&readout, &R::unitChanged, [this](const QString &t) { calls << QStringLiteral("unit ") + t; });
+        QObject::connect(&readout, &R::valueChanged,
+                         [this](const QString &t) { calls << QStringLiteral("value ") + t; });
+        QObject::connect(&readout, &R::rangeChanged,
+                         [this](const QString &t) { calls << QStringLiteral("range ") + t; });
+        QObject::connect(&readout, &R::temperatureDecoded,
+                         [this](const QString &t) { calls << QStringLiteral("temperature ") + t; });
+        QObject::connect(&readout, &R::sampleStarted, [this] { calls << QStringLiteral("sampleStarted"); });
+        QObject::connect(&readout, &R::limitCrossed, [this](R::Limit limit) {
+            calls << (limit == R::Limit::Over ? QStringLiteral("over") : QStringLiteral("under"));
+        });
+        QObject::connect(&readout, &R::sampleTaken, [this](const QString &time, const QString &line) {
+            calls << QStringLiteral("line ") + line << QStringLiteral("graph ") + time;
+        });
     }
-    void sampleLine(const QString &line) override { calls << QStringLiteral("line ") + line; }
-    void sampleTime(const QString &time) override { calls << QStringLiteral("graph ") + time; }
-    void hideAll() override { calls << QStringLiteral("hideAll"); }
 
     QStringList calls;
 };
@@ -44,8 +47,8 @@ struct ReadoutFixture {
     Globals globals;
     ReadoutBoxes boxes;
     FakeClock clock;
-    FeedLog feed;
-    Readout readout{globals, boxes, clock, feed};
+    Readout readout{globals, boxes, clock};
+    FeedLog feed{readout};
 };
 
 } // namespace
@@ -393,14 +396,7 @@ private slots:
 class TestReadoutWindow : public QObject {
     Q_OBJECT
 
-    struct Window {
-        QTemporaryDir folder;
-        MemorySerialComm comm;
-        FakeClock clock;
-        ScriptedDialogs dialogs;
-        Globals globals;
-        MeterRec window{globals, Services{comm, clock, dialogs, folder.path()}};
-    };
+    using Window = MainWindowFixture;
 
 private slots:
     void sampleRateCommandAsksAndSets()
@@ -413,11 +409,11 @@ private slots:
         QCOMPARE(asked.text, QStringLiteral("Enter the SAMPLING TIME in seconds\r\n\r\n( 1 < t < 32767)."));
         QCOMPARE(asked.title, QStringLiteral("Input Sampling Time"));
         QCOMPARE(asked.defaultText, QStringLiteral("1.0"));
-        QCOMPARE(w.window.Label1[1]->text(), QStringLiteral("2.0 SEC"));
+        QCOMPARE(w.box(1), QStringLiteral("2.0 SEC"));
 
         w.window.SampleRate_Click(); // Cancel
         QCOMPARE(w.dialogs.asked.last().defaultText, QStringLiteral("2.0"));
-        QCOMPARE(w.window.Label1[1]->text(), QStringLiteral("2.0 SEC"));
+        QCOMPARE(w.box(1), QStringLiteral("2.0 SEC"));
     }
 
     void limitCommandsStoreAsTyped()
@@ -429,12 +425,12 @@ private slots:
         QCOMPARE(w.dialogs.asked[0].title, QStringLiteral("Input Upper limit"));
         QCOMPARE(w.dialogs.asked[0].text, QString());
         QCOMPARE(w.dialogs.asked[1].title, QStringLiteral("Input Lower limit"));
-        QCOMPARE(w.window.Label1[15]->text(), QStringLiteral("12abc"));
-        QCOMPARE(w.window.Label1[17]->text(), QStringLiteral("3"));
+        QCOMPARE(w.box(15), QStringLiteral("12abc"));
+        QCOMPARE(w.box(17), QStringLiteral("3"));
 
         w.window.SetUp_Click(); // Cancel clears
         QCOMPARE(w.dialogs.asked[2].defaultText, QStringLiteral("12abc"));
-        QCOMPARE(w.window.Label1[15]->text(), QString());
+        QCOMPARE(w.box(15), QString());
     }
 
     void doubleClicksOpenTheirCommand_data()
@@ -457,56 +453,56 @@ private slots:
         Window w;
         QFETCH(int, index);
         QFETCH(QString, title);
-        QTest::mouseDClick(w.window.Label1[std::size_t(index)], Qt::LeftButton);
+        QTest::mouseDClick(w.widget<QLabel>(QStringLiteral("Label1(%1)").arg(index)), Qt::LeftButton);
         QCOMPARE(w.dialogs.asked.isEmpty() ? QString() : w.dialogs.asked.first().title, title);
     }
 
     void graphicModeItems()
     {
         Window w;
-        QCOMPARE(w.window.GraphMode->title(), QStringLiteral("&Graphic Mode -- DOT"));
-        QVERIFY(!w.window.graphModeIsBar());
-        w.window.GraphModeBar->trigger();
-        QCOMPARE(w.window.GraphMode->title(), QStringLiteral("Graphic Mode -- BAR"));
-        QVERIFY(w.window.graphModeIsBar());
-        w.window.GraphModeDot->trigger();
-        QCOMPARE(w.window.GraphMode->title(), QStringLiteral("Graphic Mode -- DOT"));
+        QCOMPARE(w.menu(QStringLiteral("GraphMode"))->title(), QStringLiteral("&Graphic Mode -- DOT"));
+        QCOMPARE(w.session().graphMode(), LiveSession::GraphMode::Dot);
+        w.action(QStringLiteral("GraphModeBar"))->trigger();
+        QCOMPARE(w.menu(QStringLiteral("GraphMode"))->title(), QStringLiteral("Graphic Mode -- BAR"));
+        QCOMPARE(w.session().graphMode(), LiveSession::GraphMode::Bar);
+        w.action(QStringLiteral("GraphModeDot"))->trigger();
+        QCOMPARE(w.menu(QStringLiteral("GraphMode"))->title(), QStringLiteral("Graphic Mode -- DOT"));
     }
 
     void firstSampleEnablesGraphicAndRearms()
     {
         Window w;
-        QVERIFY(!w.window.RecMeter->isEnabled());
+        QVERIFY(!w.action(QStringLiteral("RecMeter"))->isEnabled());
         w.clock.seconds = 100.25;
-        w.window.Timer1_Timer();
-        QVERIFY(w.window.RecMeter->isEnabled());
-        QCOMPARE(w.window.Timer1.interval(), 750);
-        QCOMPARE(w.window.Label1[3]->text(), QStringLiteral("00:01:40.2"));
+        w.session().sampleTick();
+        QVERIFY(w.action(QStringLiteral("RecMeter"))->isEnabled());
+        QCOMPARE(w.session().sampleTickInterval(), 750);
+        QCOMPARE(w.box(3), QStringLiteral("00:01:40.2"));
     }
 
     void resetButtonClearsMinMax()
     {
         Window w;
-        w.window.boxes().setValueBox(QStringLiteral("3.0"));
-        QCOMPARE(w.window.Label1[11]->text(), QStringLiteral("3.0"));
-        QTest::mouseClick(w.window.Command1, Qt::LeftButton);
-        QCOMPARE(w.window.Label1[11]->text(), QString());
-        QCOMPARE(w.window.Label1[13]->text(), QString());
+        w.session().boxes().setValueBox(QStringLiteral("3.0"));
+        QCOMPARE(w.box(11), QStringLiteral("3.0"));
+        QTest::mouseClick(w.widget(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(w.box(11), QString());
+        QCOMPARE(w.box(13), QString());
     }
 
     void tickWhileInputBoxIsOpen()
     {
         // The sample tick runs normally while a settings box waits for an answer.
         Window w;
-        w.window.boxes().setValueBox(QStringLiteral("12.0"));
-        w.window.readout().setUpperLimit(QStringLiteral("10"));
+        w.session().boxes().setValueBox(QStringLiteral("12.0"));
+        w.session().readout().setUpperLimit(QStringLiteral("10"));
         w.clock.seconds = 30.0;
-        w.dialogs.onInput = [&] { w.window.Timer1_Timer(); };
+        w.dialogs.onInput = [&] { w.session().sampleTick(); };
         w.dialogs.inputAnswers << QStringLiteral("4");
         w.window.SampleRate_Click();
-        QCOMPARE(w.window.Label1[3]->text(), QStringLiteral("00:00:30.0"));
-        QCOMPARE(w.window.Warning->text(), QStringLiteral("OVER"));
-        QCOMPARE(w.window.Label1[1]->text(), QStringLiteral("4.0 SEC"));
+        QCOMPARE(w.box(3), QStringLiteral("00:00:30.0"));
+        QCOMPARE(w.widget<QLabel>(QStringLiteral("Warning"))->text(), QStringLiteral("OVER"));
+        QCOMPARE(w.box(1), QStringLiteral("4.0 SEC"));
         QCOMPARE(w.globals.SampleTickCount, 3); // the answer still makes the next tick a sample
     }
 };

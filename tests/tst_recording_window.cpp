@@ -3,12 +3,8 @@
 // notice, failures to create or write the file, and Print Data.
 
 #include "app/ChkSpeed.h"
-#include "app/MeterRec.h"
 #include "app/Startup.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/MemorySerialComm.h"
-#include "tests/support/RecordingPrinter.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
 
@@ -46,34 +42,18 @@ char *toString(const Menus &m)
                                .arg(m.print));
 }
 
-struct Window {
-    Window()
-    {
-        comm.setPortNumber(1);
-        comm.open();
-        window.setStatusWindow(&status);
-    }
+struct Window : MainWindowFixture {
+    Window() { openMemoryPort(); }
 
     Menus menus() const
     {
-        return {window.FileName->text(), window.FileName->isEnabled(), window.FileStart->isEnabled(),
-                window.FileStop->isEnabled(), window.Pdata->isEnabled()};
+        const QAction *name = action(QStringLiteral("FileName"));
+        return {name->text(), name->isEnabled(), action(QStringLiteral("FileStart"))->isEnabled(),
+                action(QStringLiteral("FileStop"))->isEnabled(), action(QStringLiteral("Pdata"))->isEnabled()};
     }
 
     // A frame arrives and is received.
-    void receive(std::array<int, 4> value)
-    {
-        comm.feed(velocityFrame(value));
-        window.Timer2_Timer();
-    }
-
-    // The sample tick at the given time of day, then the next reception tick.
-    void sampleAt(double seconds)
-    {
-        clock.seconds = seconds;
-        window.Timer1_Timer();
-        window.Timer2_Timer();
-    }
+    void receive(std::array<int, 4> value) { MainWindowFixture::receive(velocityFrame(value)); }
 
     void name(const QString &path)
     {
@@ -82,15 +62,6 @@ struct Window {
     }
 
     QString path(const QString &name) const { return folder.filePath(name); }
-
-    QTemporaryDir folder;
-    MemorySerialComm comm;
-    FakeClock clock;
-    ScriptedDialogs dialogs;
-    RecordingPrinter printer;
-    Globals globals;
-    ChkSpeed status;
-    MeterRec window{globals, Services{comm, clock, dialogs, folder.path(), &printer}};
 };
 
 constexpr double At090507 = 9 * 3600 + 5 * 60 + 7.0;
@@ -106,11 +77,11 @@ private slots:
         Window w;
         const QString file = w.path(QStringLiteral("run.txt"));
         QCOMPARE(w.menus(), (Menus{"&Name", false, false, false, false}));
-        w.window.Timer2_Timer();
+        w.session().receptionTick();
         QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, false}));
 
         w.dialogs.inputAnswers << file;
-        w.window.FileName->trigger();
+        w.action(QStringLiteral("FileName"))->trigger();
         QCOMPARE(w.dialogs.asked.size(), 1);
         QCOMPARE(w.dialogs.asked[0].text, QStringLiteral("Enter the name of file to store data"));
         QCOMPARE(w.dialogs.asked[0].title, QStringLiteral("FILE NAME"));
@@ -124,16 +95,16 @@ private slots:
         w.sampleAt(At090507);
         QCOMPARE(readAll(file), QByteArray());
 
-        w.window.FileStart->trigger();
+        w.action(QStringLiteral("FileStart"))->trigger();
         QCOMPARE(w.menus(), (Menus{"&Name=" + file, false, false, true, true}));
         QVERIFY(w.status.isVisible());
         QCOMPARE(w.status.text(), QStringLiteral("Recording !"));
         QCOMPARE(w.status.windowTitle(), QString());
         QCOMPARE(w.globals.SampleTickCount, 0);
 
-        w.window.Timer2_Timer();
+        w.session().receptionTick();
         QCOMPARE(readAll(file), line("09:05:07.0", "01.23"));
-        w.window.Timer2_Timer(); // the same sample is written once
+        w.session().receptionTick(); // the same sample is written once
         QCOMPARE(readAll(file), line("09:05:07.0", "01.23"));
 
         // The line of a sample carries the latest frame's value.
@@ -143,9 +114,9 @@ private slots:
         w.sampleAt(At090507 + 2.05);
         QCOMPARE(readAll(file),
                  line("09:05:07.0", "01.23") + line("09:05:08.0", "02.50") + line("09:05:09.0", "03.00"));
-        QCOMPARE(w.window.recording().LastRecordedTime(), QStringLiteral("09:05:09.0"));
+        QCOMPARE(w.session().recording().LastRecordedTime(), QStringLiteral("09:05:09.0"));
 
-        w.window.FileStop->trigger();
+        w.action(QStringLiteral("FileStop"))->trigger();
         QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, false}));
         QVERIFY(!w.status.isVisible());
         w.sampleAt(At090507 + 3);
@@ -157,7 +128,7 @@ private slots:
         Window w;
         const QString file = w.path(QStringLiteral("run.txt"));
         w.name(file);
-        w.window.FileStart->trigger();
+        w.action(QStringLiteral("FileStart"))->trigger();
         for (int i = 0; i < 5; ++i)
             w.receive({0, 1, 2, 3});
         QCOMPARE(readAll(file), QByteArray());
@@ -171,13 +142,11 @@ private slots:
         w.dialogs.inputAnswers << QStringLiteral("5");
         w.window.SampleRate_Click();
         w.name(w.path(QStringLiteral("run.txt")));
-        w.window.FileStart->trigger();
+        w.action(QStringLiteral("FileStart"))->trigger();
         QCOMPARE(w.globals.SampleTickCount, 4);
         w.clock.seconds = At090507;
-        w.window.Timer1_Timer();
-        QCOMPARE(w.window.boxes().text(ReadoutBoxes::Time), QStringLiteral("09:05:07.0"));
-        // A coarse timer could fire early and stamp a sample with the second before.
-        QCOMPARE(w.window.Timer1.timerType(), Qt::PreciseTimer);
+        w.session().sampleTick();
+        QCOMPARE(w.session().boxes().text(ReadoutBoxes::Time), QStringLiteral("09:05:07.0"));
     }
 
     void appendYes()
@@ -193,7 +162,7 @@ private slots:
         QCOMPARE(w.dialogs.asked[1].icon, Dialogs::Icon::Question);
         QCOMPARE(w.menus(), (Menus{"&Name=" + file, false, true, false, true}));
 
-        w.window.FileStart->trigger();
+        w.action(QStringLiteral("FileStart"))->trigger();
         w.receive({0, 1, 2, 3});
         w.sampleAt(At090507);
         QCOMPARE(readAll(file), line("08:00:00.0", "09.99") + line("09:05:07.0", "01.23"));
@@ -205,7 +174,7 @@ private slots:
         const QString first = w.path(QStringLiteral("first.txt"));
         const QString existing = w.path(QStringLiteral("existing.txt"));
         writeFile(existing, line("08:00:00.0", "09.99"));
-        w.window.Timer2_Timer();
+        w.session().receptionTick();
         w.name(first);
         w.name(existing); // the question is answered No
         QCOMPARE(w.dialogs.messages(), QStringList{"File exists, append data to it"});
@@ -216,12 +185,12 @@ private slots:
     void cancelClearsTheName()
     {
         Window w;
-        w.window.Timer2_Timer();
+        w.session().receptionTick();
         w.name(w.path(QStringLiteral("run.txt")));
         w.window.FileName_Click(); // Cancel
         // Print Data keeps its state, but with no file named it does nothing.
         QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, true}));
-        w.window.Pdata->trigger();
+        w.action(QStringLiteral("Pdata"))->trigger();
         QVERIFY(w.printer.documents.isEmpty());
     }
 
@@ -230,8 +199,8 @@ private slots:
         Window w;
         const QString file = w.path(QStringLiteral("a&b.txt"));
         w.name(file);
-        QCOMPARE(w.window.recording().fileName(), file);
-        QCOMPARE(w.window.FileName->text(), QString("&Name=" + QString(file).replace("&", "&&")));
+        QCOMPARE(w.session().recording().fileName(), file);
+        QCOMPARE(w.action(QStringLiteral("FileName"))->text(), QString("&Name=" + QString(file).replace("&", "&&")));
         QVERIFY(QFile::exists(file));
     }
 
@@ -251,7 +220,7 @@ private slots:
         QFETCH(QString, reason);
         Window w;
         name.replace(QStringLiteral("%1"), w.folder.path());
-        w.window.Timer2_Timer();
+        w.session().receptionTick();
         w.name(name);
         QCOMPARE(w.dialogs.messages(),
                  QStringList{QStringLiteral("Cannot record into the file %1 (%2).").arg(name, reason)});
@@ -287,7 +256,7 @@ private slots:
             w.dialogs.messageAnswers << Dialogs::Answer::Yes; // it exists
         }
         w.name(file);
-        w.window.FileStart->trigger();
+        w.action(QStringLiteral("FileStart"))->trigger();
         w.receive({0, 1, 2, 3});
         if (kind == u"folder removed")
             QVERIFY(QDir(w.path(QStringLiteral("sub"))).removeRecursively());
@@ -313,7 +282,7 @@ private slots:
         Window w;
         const QString file = w.path(QStringLiteral("run.txt"));
         w.name(file);
-        w.window.FileStart->trigger();
+        w.action(QStringLiteral("FileStart"))->trigger();
         w.receive({0, 1, 2, 3});
         w.sampleAt(At090507);
         w.sampleAt(At090507 + 1);
@@ -331,7 +300,7 @@ private slots:
 
         QCOMPARE(readAll(file), line("09:05:07.0", "01.23") + line("09:05:08.0", "01.23"));
         QVERIFY(w.dialogs.messages().value(0).contains(QStringLiteral("(File too large)")));
-        QVERIFY(!w.window.recording().isRecording());
+        QVERIFY(!w.session().recording().isRecording());
     }
 
     void lastRecordedTimeOutlivesARecording()
@@ -339,15 +308,15 @@ private slots:
         Window w;
         const QString file = w.path(QStringLiteral("run.txt"));
         w.name(file);
-        w.window.FileStart->trigger();
+        w.action(QStringLiteral("FileStart"))->trigger();
         w.receive({0, 1, 2, 3});
         w.sampleAt(At090507);
-        w.window.FileStop->trigger();
+        w.action(QStringLiteral("FileStop"))->trigger();
 
         w.dialogs.messageAnswers << Dialogs::Answer::Yes;
         w.name(file);
-        w.window.FileStart->trigger();
-        w.window.Timer2_Timer(); // the sample written before is not written again
+        w.action(QStringLiteral("FileStart"))->trigger();
+        w.session().receptionTick(); // the sample written before is not written again
         QCOMPARE(readAll(file), line("09:05:07.0", "01.23"));
         w.sampleAt(At090507 + 1);
         QCOMPARE(readAll(file), line("09:05:07.0", "01.23") + line("09:05:08.0", "01.23"));
@@ -358,15 +327,15 @@ private slots:
         Window w;
         const QString file = w.path(QStringLiteral("run.txt"));
         w.name(file);
-        w.window.FileStart->trigger();
+        w.action(QStringLiteral("FileStart"))->trigger();
         QByteArray low = velocityFrame({0, 1, 2, 3});
         low[4] = 0x08 | 0x00; // battery low, Normal
-        w.comm.feed(low);
-        w.window.Timer2_Timer();
+        w.memoryComm.feed(low);
+        w.session().receptionTick();
         QByteArray held = velocityFrame({0, 1, 2, 3});
         held[3] = 0x01; // hold
-        w.comm.feed(held);
-        w.window.Timer2_Timer();
+        w.memoryComm.feed(held);
+        w.session().receptionTick();
         w.sampleAt(At090507);
         QCOMPARE(readAll(file),
                  QByteArray("09:05:07.0,   HOLD,     45.00,     01.23,   25.3 C,   Normal,Batt Low ,\r\n"));
@@ -377,12 +346,12 @@ private slots:
         Window w;
         const QString file = w.path(QStringLiteral("run.txt"));
         w.name(file);
-        w.window.Pdata->trigger(); // named, still empty: the document ends without a line
+        w.action(QStringLiteral("Pdata"))->trigger(); // named, still empty: the document ends without a line
         QCOMPARE(w.printer.documents.size(), 1);
         QVERIFY(w.printer.documents[0].lines.isEmpty());
 
         writeFile(file, line("09:05:07.0", "01.23") + line("09:05:08.0", "02.50"));
-        w.window.Pdata->trigger();
+        w.action(QStringLiteral("Pdata"))->trigger();
         QCOMPARE(w.printer.documents.size(), 2);
         QCOMPARE(w.printer.documents[1].lines,
                  (QStringList{"    " + QString::fromLatin1(line("09:05:07.0", "01.23").chopped(2)),
@@ -396,7 +365,7 @@ private slots:
         const QString file = w.path(QStringLiteral("run.txt"));
         w.name(file);
         QVERIFY(QFile::remove(file));
-        w.window.Pdata->trigger();
+        w.action(QStringLiteral("Pdata"))->trigger();
         QVERIFY(w.printer.documents.isEmpty());
         QVERIFY(w.printer.current.lines.isEmpty());
         QCOMPARE(w.dialogs.messages(), QStringList{"The file " + file + " cannot be read."});
@@ -409,7 +378,7 @@ private slots:
         FakeClock clock;
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        Startup startup(Services{comm, clock, dialogs, folder.path(), &printer});
+        Startup startup(Services{comm, clock, dialogs, printer, [] { return PortNames({}, {}); }, folder.path()});
         MeterRec &window = startup.meterRec();
         dialogs.inputAnswers << folder.filePath(QStringLiteral("run.txt"));
         window.FileName_Click();

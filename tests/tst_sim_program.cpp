@@ -4,7 +4,7 @@
 // noise on the line never stops the readings.
 
 #include "app/BoxLabel.h"
-#include "app/MeterRec.h"
+#include "tests/support/MainWindowFixture.h"
 #include "meter/MeterDecoder.h"
 #include "meter/QtSerialComm.h"
 #include "sim/FrameEncoder.h"
@@ -60,26 +60,17 @@ std::function<PortNames()> deviceAsCom1(const QString &device)
 struct Program {
     explicit Program(const QString &device) : comm(deviceAsCom1(device))
     {
-        QFile saved(folder.filePath(QStringLiteral("commport.dat")));
+        QFile saved(w.folder.filePath(QStringLiteral("commport.dat")));
         if (!saved.open(QIODevice::WriteOnly) || saved.write("1\r\n") != 3)
             qFatal("cannot write commport.dat");
         saved.close();
-        window.setExitHandler([] {});
-        window.openSavedPort();
-        window.show();
+        w.window.openSavedPort();
+        w.window.show();
     }
-    Boxes boxes() const
-    {
-        return {window.Label1[5]->text(), window.Label1[9]->text(), window.Label1[7]->text(),
-                window.Label1[18]->text()};
-    }
+    Boxes boxes() const { return {w.box(5), w.box(9), w.box(7), w.box(18)}; }
 
-    QTemporaryDir folder;
     QtSerialComm comm;
-    FakeClock clock;
-    ScriptedDialogs dialogs;
-    Globals globals;
-    MeterRec window{globals, Services{comm, clock, dialogs, folder.path()}};
+    MainWindowFixture w{&comm};
 };
 
 } // namespace
@@ -129,20 +120,20 @@ void SimProgramTest::readingsReachTheBoxes()
                           QString::number(rate)});
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
     Program program(sim.devicePath());
-    QVERIFY2(program.dialogs.messages().isEmpty(), qPrintable(program.dialogs.messages().join(u'|')));
-    QVERIFY(program.window.Timer2.isActive());
+    QVERIFY2(program.w.dialogs.messages().isEmpty(), qPrintable(program.w.dialogs.messages().join(u'|')));
+    QVERIFY(program.w.session().isPolling());
 
     // The window shows, all four boxes together, one of the frames the meter sent.
     const QSet<Boxes> sent = boxesOf(kind, seed, 4000);
     const auto showing = [&] {
         const Boxes now = program.boxes();
-        const bool inReading = program.globals.reading.BatteryText == shown;
+        const bool inReading = program.w.globals.reading.BatteryText == shown;
         return now[0] == unit && sent.contains(now) && (shown.isEmpty() || now.contains(shown) || inReading);
     };
     QTRY_VERIFY_WITH_TIMEOUT(showing(), Patience);
-    QCOMPARE(program.window.boxes().text(ReadoutBoxes::Value), program.window.Label1[7]->text());
+    QCOMPARE(program.w.session().boxes().text(ReadoutBoxes::Value), program.w.box(7));
     if (shown == u"OL")
-        QCOMPARE(program.window.Warning->text(), shown);
+        QCOMPARE(program.w.widget<QLabel>(QStringLiteral("Warning"))->text(), shown);
     // And goes on showing them as they change.
     const Boxes first = program.boxes();
     QTRY_VERIFY_WITH_TIMEOUT(program.boxes() != first && sent.contains(program.boxes()), Patience);
@@ -226,14 +217,14 @@ void SimProgramTest::noiseNeverStopsTheReadings()
         QVERIFY(!sim.waitForReport(QStringLiteral("split: frame sent as"), sim.reportCount() - 1).isEmpty());
         QTest::qWait(150);
     }
-    QVERIFY(program.window.isVisible());
+    QVERIFY(program.w.window.isVisible());
 
     // The readings go on: several different frames of the meter in a row.
     QSet<Boxes> seen;
     QTRY_VERIFY_WITH_TIMEOUT(
         (sent.contains(program.boxes()) ? seen.insert(program.boxes()) : seen.end(), seen.size() >= 4),
         Patience);
-    QVERIFY(program.window.Warning->text().isEmpty() || program.window.Warning->text() == u"OL");
+    QVERIFY(program.w.widget<QLabel>(QStringLiteral("Warning"))->text().isEmpty() || program.w.widget<QLabel>(QStringLiteral("Warning"))->text() == u"OL");
 }
 
 void SimProgramTest::portChosenAgainKeepsReading()
@@ -247,16 +238,16 @@ void SimProgramTest::portChosenAgainKeepsReading()
         Program program(sim.devicePath());
         QTRY_VERIFY_WITH_TIMEOUT(sent.contains(program.boxes()), Patience);
         for (int again = 0; again < 3; ++again) {
-            program.window.port_number_Click(0);
-            QVERIFY(program.dialogs.messages().isEmpty());
+            program.w.window.port_number_Click(0);
+            QVERIFY(program.w.dialogs.messages().isEmpty());
             const Boxes before = program.boxes();
             QTRY_VERIFY_WITH_TIMEOUT(program.boxes() != before && sent.contains(program.boxes()), Patience);
         }
-        program.window.quit_Click();
+        program.w.window.quit_Click();
         QVERIFY(!program.comm.isOpen());
     }
     Program next(sim.devicePath());
-    QVERIFY(next.dialogs.messages().isEmpty());
+    QVERIFY(next.w.dialogs.messages().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(sent.contains(next.boxes()), Patience);
 }
 

@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "support/FakeClock.h"
 #include "support/MemorySerialComm.h"
+#include "support/RecordingPrinter.h"
 #include "support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
 
@@ -51,15 +52,28 @@ struct App {
             return std::nullopt;
         return file.readAll();
     }
-    bool polling() { return window().Timer1.isActive() && window().Timer2.isActive(); }
-    bool stopped() { return !window().Timer1.isActive() && !window().Timer2.isActive(); }
-    QString box(int index) { return window().Label1[std::size_t(index)]->text(); }
+    bool polling() { return window().session().isPolling(); }
+    bool stopped() { return !window().session().isPolling(); }
+    template <typename T>
+    T *find(const QString &name)
+    {
+        T *found = window().findChild<T *>(name);
+        if (!found)
+            qFatal("no widget named %s", qPrintable(name));
+        return found;
+    }
+    QAction *action(const char *name) { return find<QAction>(QLatin1String(name)); }
+    QMenu *menu(const char *name) { return find<QMenu>(QLatin1String(name)); }
+    QLabel *label(int index) { return find<QLabel>(QStringLiteral("Label1(%1)").arg(index)); }
+    QLabel *warning() { return find<QLabel>(QStringLiteral("Warning")); }
+    QString box(int index) { return label(index)->text(); }
 
     QTemporaryDir dir;
     MemorySerialComm comm;
     FakeClock clock;
     ScriptedDialogs dialogs;
-    Startup startup{Services{comm, clock, dialogs, dir.path()}};
+    RecordingPrinter printer;
+    Startup startup{Services{comm, clock, dialogs, printer, [] { return PortNames({}, {}); }, dir.path()}};
     int exits = 0;
 };
 
@@ -101,8 +115,8 @@ void StartupTest::firstRunWithoutSavedPort()
     QVERIFY(!app.comm.isOpen());
     QVERIFY(app.comm.log.isEmpty());
     QCOMPARE(app.startup.globals().PortOpened, 0);
-    QVERIFY(!app.window().FileName->isEnabled());
-    QCOMPARE(app.window().comm_port->title(), QStringLiteral("COM"));
+    QVERIFY(!app.action("FileName")->isEnabled());
+    QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM"));
     for (int index : valueBoxes)
         QVERIFY2(app.box(index).isEmpty(), qPrintable(QString::number(index)));
     QVERIFY(app.window().isVisible());
@@ -119,7 +133,7 @@ void StartupTest::savedPortIsOpened()
     QCOMPARE(app.comm.log, QStringList{"open 7"});
     QCOMPARE(app.comm.portNumber(), 7);
     QVERIFY(app.comm.isOpen());
-    QCOMPARE(app.window().comm_port->title(), QStringLiteral("COM 7"));
+    QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM 7"));
     QVERIFY(app.polling());
     QCOMPARE(app.startup.globals().PortOpened, 1);
     QVERIFY(app.comm.sent.isEmpty()); // nothing is sent at start-up
@@ -136,7 +150,7 @@ void StartupTest::savedPortThatCannotBeOpened()
     QVERIFY(!app.comm.isOpen());
     QVERIFY(app.stopped());
     QCOMPARE(app.startup.globals().PortOpened, 0);
-    QCOMPARE(app.window().comm_port->title(), QStringLiteral("COM"));
+    QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM"));
     QVERIFY(app.window().isVisible());
 }
 
@@ -145,7 +159,7 @@ void StartupTest::savedFileIsReadByItsFirstCharacter()
     {
         App app(QByteArray("25\r\n"));
         QCOMPARE(app.comm.log, QStringList{"open 2"});
-        QCOMPARE(app.window().comm_port->title(), QStringLiteral("COM 2"));
+        QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM 2"));
     }
     {
         // A character that is no digit names port 0, which no system has.
@@ -159,10 +173,10 @@ void StartupTest::savedFileIsReadByItsFirstCharacter()
 void StartupTest::portMenuSuccess()
 {
     App app(std::nullopt);
-    app.window().port_number[1]->trigger();
+    app.action("port_number(1)")->trigger();
     QCOMPARE(app.comm.log, QStringList{"open 2"}); // no port before: nothing to close
     QVERIFY(app.comm.isOpen());
-    QCOMPARE(app.window().comm_port->title(), QStringLiteral("COM 2"));
+    QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM 2"));
     QCOMPARE(app.commport(), QByteArray("2\r\n"));
     QCOMPARE(app.comm.sent, QByteArray(" "));
     QVERIFY(app.polling());
@@ -172,7 +186,7 @@ void StartupTest::portMenuSuccess()
     // Another port: the open one is closed first.
     app.window().port_number_Click(6);
     QCOMPARE(app.comm.log, (QStringList{"open 2", "close", "open 7"}));
-    QCOMPARE(app.window().comm_port->title(), QStringLiteral("COM 7"));
+    QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM 7"));
     QCOMPARE(app.commport(), QByteArray("7\r\n"));
     QCOMPARE(app.comm.sent, QByteArray("  "));
 }
@@ -186,7 +200,7 @@ void StartupTest::portMenuFailureReopensThePreviousPort()
     QCOMPARE(app.comm.log, (QStringList{"open 7", "close", "open 2", "open 7"}));
     QCOMPARE(app.comm.portNumber(), 7);
     QVERIFY(app.comm.isOpen());
-    QCOMPARE(app.window().comm_port->title(), QStringLiteral("COM 7"));
+    QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM 7"));
     QCOMPARE(app.commport(), QByteArray("7\r\n"));
     QVERIFY(app.polling()); // untouched
     QVERIFY(app.comm.sent.isEmpty());
@@ -202,7 +216,7 @@ void StartupTest::portMenuFailureWithoutPreviousPort()
     QCOMPARE(app.comm.log, QStringList{"open 4"});
     QVERIFY(!app.comm.isOpen());
     QVERIFY(app.stopped());
-    QCOMPARE(app.window().comm_port->title(), QStringLiteral("COM"));
+    QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM"));
     QCOMPARE(app.startup.globals().PortOpened, 0);
     QVERIFY(!app.commport());
 
@@ -217,50 +231,50 @@ void StartupTest::framesAndSilenceThroughTimer2()
     App app(QByteArray("1\r\n"));
     MeterRec &w = app.window();
     app.comm.feed(frame);
-    w.Timer2_Timer();
+    w.session().receptionTick();
     QCOMPARE(app.box(5), QStringLiteral("m/s"));
     QCOMPARE(app.box(7), QStringLiteral("01.23"));
     QCOMPARE(app.box(9), QStringLiteral("45.00"));
     QCOMPARE(app.box(18), QStringLiteral("25.3 C"));
-    QVERIFY(w.FileName->isEnabled()); // the first tick offers naming a recording file
-    QVERIFY(w.Warning->isHidden());
+    QVERIFY(app.action("FileName")->isEnabled()); // the first tick offers naming a recording file
+    QVERIFY(app.warning()->isHidden());
 
     for (int tick = 1; tick <= 5; ++tick)
-        w.Timer2_Timer();
+        w.session().receptionTick();
     QCOMPARE(app.box(7), QStringLiteral("01.23"));
-    QVERIFY(w.Warning->isHidden());
-    w.Timer2_Timer();
+    QVERIFY(app.warning()->isHidden());
+    w.session().receptionTick();
     QCOMPARE(app.box(7), QStringLiteral("NO COM"));
-    QCOMPARE(w.Warning->text(), QStringLiteral("NO COM"));
-    QVERIFY(w.Warning->isVisible());
+    QCOMPARE(app.warning()->text(), QStringLiteral("NO COM"));
+    QVERIFY(app.warning()->isVisible());
     QCOMPARE(app.comm.log, QStringList{"open 1"});
 
     for (int tick = 7; tick <= 11; ++tick)
-        w.Timer2_Timer();
+        w.session().receptionTick();
     QCOMPARE(app.comm.log, (QStringList{"open 1", "close", "open 1"}));
     QCOMPARE(app.comm.sent, QByteArray(" "));
 
     // A reopen that fails shows its reason on the warning; the next one clears it.
     app.comm.unavailable << 1;
     for (int tick = 1; tick <= 11; ++tick)
-        w.Timer2_Timer();
-    QCOMPARE(w.Warning->toolTip(), QStringLiteral("/dev/memory1 is missing"));
+        w.session().receptionTick();
+    QCOMPARE(app.warning()->toolTip(), QStringLiteral("/dev/memory1 is missing"));
     app.comm.unavailable.clear();
     for (int tick = 1; tick <= 11; ++tick)
-        w.Timer2_Timer();
+        w.session().receptionTick();
     QVERIFY(app.comm.isOpen());
-    QCOMPARE(w.Warning->toolTip(), QString());
+    QCOMPARE(app.warning()->toolTip(), QString());
 
     app.comm.feed(frame);
-    w.Timer2_Timer();
+    w.session().receptionTick();
     QCOMPARE(app.box(7), QStringLiteral("01.23"));
-    QCOMPARE(w.Warning->text(), QString());
+    QCOMPARE(app.warning()->text(), QString());
 }
 
 void StartupTest::exitClosesThePortAndEnds()
 {
     App app(QByteArray("5\r\n"));
-    app.window().quit->trigger();
+    app.action("quit")->trigger();
     QCOMPARE(app.exits, 1);
     QCOMPARE(app.comm.log, (QStringList{"open 5", "close"}));
     QVERIFY(!app.comm.isOpen());
@@ -290,8 +304,8 @@ void StartupTest::windowAsCreated()
     MeterRec &w = app.window();
     QCOMPARE(w.windowTitle(), QStringLiteral("Quorvane"));
     QCOMPARE(w.pos(), QPoint(0, 0));
-    QCOMPARE(w.Timer2.interval(), 220);
-    QCOMPARE(w.Timer1.interval(), 2000);
+    QCOMPARE(LiveSession::ReceptionIntervalMs, 220);
+    QCOMPARE(w.session().sampleTickInterval(), 2000);
 
     const std::pair<int, const char *> captions[] = {
         {0, "Sample Rate"}, {1, "1.0 SEC"}, {2, "Temperature"}, {3, ""},  {4, "Unit"},     {5, ""},
@@ -301,12 +315,12 @@ void StartupTest::windowAsCreated()
     };
     for (const auto &[index, caption] : captions) {
         QCOMPARE(app.box(index), QString::fromLatin1(caption));
-        QCOMPARE(w.boxes().text(index), QString::fromLatin1(caption));
-        QCOMPARE(w.Label1[std::size_t(index)]->isVisible(), index != 3);
+        QCOMPARE(w.session().boxes().text(index), QString::fromLatin1(caption));
+        QCOMPARE(app.label(index)->isVisible(), index != 3);
     }
-    QVERIFY(w.Warning->isHidden());
-    QCOMPARE(w.Warning->text(), QString());
-    QCOMPARE(w.Command1->text(), QStringLiteral("<- RESET ->"));
+    QVERIFY(app.warning()->isHidden());
+    QCOMPARE(app.warning()->text(), QString());
+    QCOMPARE(app.find<QPushButton>(QStringLiteral("Command1"))->text(), QStringLiteral("<- RESET ->"));
 }
 
 void StartupTest::menusAsCreated()
@@ -325,31 +339,31 @@ void StartupTest::menusAsCreated()
     QCOMPARE(itemTexts(menu(1)), (QStringList{"&Digital", "&Analog", "&List", "&Graphic"}));
     QCOMPARE(itemTexts(menu(2)), (QStringList{"&Sample Rate", "-", "&Upper Limit", "&Lower Limit", "-",
                                               "&Graphic Mode -- DOT", "COM", "&Baud Rate (9600)"}));
-    QCOMPARE(itemTexts(w.GraphMode), (QStringList{"&BAR", "&DOT"}));
-    QCOMPARE(itemTexts(w.comm_port),
+    QCOMPARE(itemTexts(app.menu("GraphMode")), (QStringList{"&BAR", "&DOT"}));
+    QCOMPARE(itemTexts(app.menu("comm_port")),
              (QStringList{"COM 1", "COM 2", "COM 3", "COM 4", "COM 5", "COM 6", "COM 7"}));
 
     // The items the rest of the program reaches by name, with their first state.
     const std::tuple<QAction *, const char *, bool, const char *> items[] = {
-        {w.FileName, "&Name", false, ""},
-        {w.FileStart, "&Start Recording", false, ""},
-        {w.FileStop, "&End Recording", false, ""},
-        {w.ViewFile, "&View File", true, ""},
-        {w.Pdata, "Print &Data", false, ""},
-        {w.PlotDataFromFile, "&Plot Data from File", true, ""},
-        {w.quit, "E&xit", true, ""},
-        {w.DigitalMeter, "&Digital", true, "Ctrl+D"},
-        {w.AnalogMeter, "&Analog", true, "Ctrl+A"},
-        {w.ReadOutRec, "&List", true, "Ctrl+L"},
-        {w.RecMeter, "&Graphic", false, "Ctrl+G"},
-        {w.SampleRate, "&Sample Rate", true, ""},
-        {w.SetUp, "&Upper Limit", true, ""},
-        {w.SetLow, "&Lower Limit", true, ""},
-        {w.GraphModeBar, "&BAR", true, ""},
-        {w.GraphModeDot, "&DOT", true, ""},
-        {w.baud_rate, "&Baud Rate (9600)", true, ""},
-        {w.logger_DMM, "&Datalogger", true, ""},
-        {w.Ver, "v3.0", false, ""},
+        {app.action("FileName"), "&Name", false, ""},
+        {app.action("FileStart"), "&Start Recording", false, ""},
+        {app.action("FileStop"), "&End Recording", false, ""},
+        {app.action("ViewFile"), "&View File", true, ""},
+        {app.action("Pdata"), "Print &Data", false, ""},
+        {app.action("PlotDataFromFile"), "&Plot Data from File", true, ""},
+        {app.action("quit"), "E&xit", true, ""},
+        {app.action("DigitalMeter"), "&Digital", true, "Ctrl+D"},
+        {app.action("AnalogMeter"), "&Analog", true, "Ctrl+A"},
+        {app.action("ReadOutRec"), "&List", true, "Ctrl+L"},
+        {app.action("RecMeter"), "&Graphic", false, "Ctrl+G"},
+        {app.action("SampleRate"), "&Sample Rate", true, ""},
+        {app.action("SetUp"), "&Upper Limit", true, ""},
+        {app.action("SetLow"), "&Lower Limit", true, ""},
+        {app.action("GraphModeBar"), "&BAR", true, ""},
+        {app.action("GraphModeDot"), "&DOT", true, ""},
+        {app.action("baud_rate"), "&Baud Rate (9600)", true, ""},
+        {app.action("logger_DMM"), "&Datalogger", true, ""},
+        {app.action("Ver"), "v3.0", false, ""},
     };
     for (const auto &[action, text, enabled, shortcut] : items) {
         QVERIFY(action);
@@ -357,11 +371,12 @@ void StartupTest::menusAsCreated()
         QVERIFY2(action->isEnabled() == enabled, text);
         QCOMPARE(action->shortcut(), QKeySequence(QString::fromLatin1(shortcut)));
     }
-    for (std::size_t i = 0; i < w.port_number.size(); ++i) {
-        QCOMPARE(w.port_number[i]->text(), QStringLiteral("COM %1").arg(i + 1));
-        QVERIFY(w.port_number[i]->isEnabled());
+    for (int i = 0; i < 7; ++i) {
+        const QAction *port = app.find<QAction>(QStringLiteral("port_number(%1)").arg(i));
+        QCOMPARE(port->text(), QStringLiteral("COM %1").arg(i + 1));
+        QVERIFY(port->isEnabled());
         // Each item says which device it names.
-        QVERIFY(w.port_number[i]->toolTip().startsWith(QStringLiteral("COM %1 ").arg(i + 1)));
+        QVERIFY(port->toolTip().startsWith(QStringLiteral("COM %1 ").arg(i + 1)));
     }
 }
 
