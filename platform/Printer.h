@@ -15,7 +15,8 @@ public:
 
     // One printed line (no line end in the text).
     virtual void printLine(const QString &line) = 0;
-    // The image below the lines printed so far, scaled down to fit the page.
+    // The image below the lines printed so far, centred and scaled to the page's
+    // width, keeping its aspect (smaller when it would be taller than the page).
     virtual void printImage(const QImage &image) = 0;
     // Ends the document and prints it; false when it could not be printed
     // (the user has been told why) or the user chose not to.

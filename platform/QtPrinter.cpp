@@ -21,13 +21,12 @@ QFont printFont()
     return font;
 }
 
-// An image keeps the size it has on the screen, unless the page is smaller.
-QSize printedSize(const QImage &image, int resolution, const QSize &page)
+// An image spans the page's width, keeping its aspect, unless that makes it
+// taller than the page: a window's drawing is then as large as the page allows.
+QSize printedSize(const QImage &image, const QSize &page)
 {
-    const double dotsPerInch = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96.0;
-    QSize size = (QSizeF(image.size()) * (resolution / dotsPerInch)).toSize();
-    if (size.width() > page.width() || size.height() > page.height())
-        size.scale(page, Qt::KeepAspectRatio);
+    QSize size = image.size();
+    size.scale(page.width(), page.height(), Qt::KeepAspectRatio);
     return size;
 }
 
@@ -68,12 +67,12 @@ bool QtPrinter::render(QPrinter &printer, const QList<std::variant<QString, QIma
             y += metrics.lineSpacing();
         } else {
             const QImage &image = std::get<QImage>(item);
-            const QSize size = printedSize(image, printer.resolution(), page);
+            const QSize size = printedSize(image, page);
             if (y > 0 && y + size.height() > page.height()) {
                 printer.newPage();
                 y = 0;
             }
-            painter.drawImage(QRect(QPoint(0, y), size), image);
+            painter.drawImage(QRect(QPoint((page.width() - size.width()) / 2, y), size), image);
             y += size.height();
         }
     }
