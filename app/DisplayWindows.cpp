@@ -2,26 +2,30 @@
 
 namespace quorvane {
 
-DisplayWindows::DisplayWindows(LiveSession &session, QWidget *mainWindow)
-    : QObject(mainWindow), m_session(session), m_mainWindow(mainWindow)
+DisplayWindows::DisplayWindows(LiveSession &session, Dialogs &dialogs, Printer &printer, QWidget *mainWindow)
+    : QObject(mainWindow), m_session(session), m_dialogs(dialogs), m_printer(printer),
+      m_mainWindow(mainWindow)
 {
     connectDigital();
     connectAnalog();
+    connectList();
+    connectGraph();
 }
 
 DisplayWindows::~DisplayWindows()
 {
     delete m_digMeter;
     delete m_anaMeter;
+    delete m_recChr;
+    delete m_recGraph;
 }
 
 void DisplayWindows::connectDigital()
 {
     LiveSession &s = m_session;
     // The decoder writes the temperature or area text whether the window is shown or not.
-    connect(&s, &LiveSession::temperatureDecoded, this, [this](const QString &text) {
-        digital().setLabel2Caption(text);
-    });
+    connect(&s, &LiveSession::temperatureDecoded, this,
+            [this](const QString &text) { digital().setLabel2Caption(text); });
     connect(&s, &LiveSession::unitChanged, this, [this](const QString &unit) {
         if (DigMeter *window = visibleDigital())
             window->setFuncCaption(unit);
@@ -52,9 +56,8 @@ void DisplayWindows::connectDigital()
 void DisplayWindows::connectAnalog()
 {
     LiveSession &s = m_session;
-    connect(&s, &LiveSession::temperatureDecoded, this, [this](const QString &text) {
-        analog().setLabel3Caption(text);
-    });
+    connect(&s, &LiveSession::temperatureDecoded, this,
+            [this](const QString &text) { analog().setLabel3Caption(text); });
     connect(&s, &LiveSession::unitChanged, this, [this](const QString &unit) {
         if (AnaMeter *window = visibleAnalog())
             window->Label1Caption.setText(unit);
@@ -66,6 +69,30 @@ void DisplayWindows::connectAnalog()
     connect(&s, &LiveSession::rangeChanged, this, [this](const QString &range) {
         if (AnaMeter *window = visibleAnalog())
             window->Label2Caption.setText(range);
+    });
+}
+
+void DisplayWindows::connectList()
+{
+    connect(&m_session, &LiveSession::sampleTaken, this, [this](const QString &, const QString &line) {
+        if (m_recChr && m_recChr->isVisible())
+            m_recChr->Text1_Change(line);
+    });
+}
+
+void DisplayWindows::connectGraph()
+{
+    // The empty text first: every sample plots, also when its time text repeats.
+    connect(&m_session, &LiveSession::sampleTaken, this, [this](const QString &time) {
+        if (m_recGraph && m_recGraph->isVisible()) {
+            m_recGraph->Text1_Change(QString());
+            m_recGraph->Text1_Change(time);
+        }
+    });
+    // A new sample time restarts the chart with its Y axis kept.
+    connect(&m_session, &LiveSession::sampleTimeChanged, this, [this] {
+        if (m_recGraph && m_recGraph->isVisible())
+            m_recGraph->Text1_Change(QStringLiteral(" "));
     });
 }
 
@@ -115,12 +142,33 @@ void DisplayWindows::AnalogMeter_Click()
     window.Text1.setText(m_session.boxes().text(ReadoutBoxes::Value));
 }
 
+void DisplayWindows::ReadOutRec_Click()
+{
+    if (!m_recChr) {
+        m_recChr = new RecChr(m_session.reading(), m_mainWindow, m_currentLine);
+        m_recChr->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_recChr->show();
+    m_recChr->raise();
+}
+
+void DisplayWindows::RecMeter_Click()
+{
+    if (!m_recGraph) {
+        m_recGraph = new RecGraph(
+            m_session.boxes(), m_session.globals(), m_dialogs, m_printer,
+            [this] { return m_session.graphMode() == LiveSession::GraphMode::Bar; }, m_mainWindow);
+        m_recGraph->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_recGraph->show();
+    m_recGraph->raise();
+}
+
 void DisplayWindows::hideAll()
 {
-    if (m_anaMeter)
-        m_anaMeter->hide();
-    if (m_digMeter)
-        m_digMeter->hide();
+    for (QWidget *window : std::initializer_list<QWidget *>{m_anaMeter, m_recChr, m_digMeter, m_recGraph})
+        if (window)
+            window->hide();
 }
 
 } // namespace quorvane

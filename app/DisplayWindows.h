@@ -7,6 +7,8 @@
 
 #include "displays/AnaMeter.h"
 #include "displays/DigMeter.h"
+#include "displays/RecChr.h"
+#include "displays/RecGraph.h"
 #include "session/LiveSession.h"
 
 #include <QObject>
@@ -17,16 +19,21 @@ namespace quorvane {
 class DisplayWindows : public QObject {
     Q_OBJECT
 public:
-    DisplayWindows(LiveSession &session, QWidget *mainWindow);
+    DisplayWindows(LiveSession &session, Dialogs &dialogs, Printer &printer, QWidget *mainWindow);
     ~DisplayWindows() override;
 
     // Display, "&Digital" and "&Analog": show the window, then its first feed.
     void DigitalMeter_Click();
     void AnalogMeter_Click();
+    // Display, "&List" and "&Graphic": show the window; it is fed from the next sample on.
+    void ReadOutRec_Click();
+    void RecMeter_Click();
 
     // The windows as they stand: nothing when not created yet or closed.
     DigMeter *digMeter() const { return m_digMeter; }
     AnaMeter *anaMeter() const { return m_anaMeter; }
+    RecChr *recChr() const { return m_recChr; }
+    RecGraph *recGraph() const { return m_recGraph; }
 
     // The main window was minimised.
     void hideAll();
@@ -34,16 +41,23 @@ public:
 private:
     void connectDigital();
     void connectAnalog();
+    void connectList();
+    void connectGraph();
     DigMeter &digital();
     AnaMeter &analog();
     DigMeter *visibleDigital() const;
     AnaMeter *visibleAnalog() const;
 
     LiveSession &m_session;
+    Dialogs &m_dialogs;
+    Printer &m_printer;
     QWidget *m_mainWindow;
-    QString m_digitText; // kept by the digital window across closing
+    QString m_digitText;   // kept by the digital window across closing
+    int m_currentLine = 0; // kept by the list across closing
     QPointer<DigMeter> m_digMeter;
     QPointer<AnaMeter> m_anaMeter;
+    QPointer<RecChr> m_recChr;
+    QPointer<RecGraph> m_recGraph;
 };
 
 } // namespace quorvane

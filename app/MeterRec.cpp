@@ -10,9 +10,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
@@ -61,7 +61,8 @@ QString portItemText(int number)
 MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
     : QMainWindow(parent), m_services(services),
       m_session(globals, services.comm, services.clock, services.workFolder),
-      m_displays(m_session, this), m_exit([] { QCoreApplication::exit(0); })
+      m_displays(m_session, services.dialogs, services.printer, this),
+      m_exit([] { QCoreApplication::exit(0); })
 {
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -137,7 +138,8 @@ void MeterRec::buildBoxes()
 void MeterRec::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    const auto item = [this](QMenu *menu, const char *name, const QString &text, const char *shortcut = nullptr) {
+    const auto item = [this](QMenu *menu, const char *name, const QString &text,
+                             const char *shortcut = nullptr) {
         QAction *action = menu->addAction(text);
         action->setObjectName(QLatin1String(name));
         if (shortcut)
@@ -168,9 +170,11 @@ void MeterRec::buildMenus()
     QAction *analog = item(display, "AnalogMeter", QStringLiteral("&Analog"), "Ctrl+A");
     connect(digital, &QAction::triggered, &m_displays, &DisplayWindows::DigitalMeter_Click);
     connect(analog, &QAction::triggered, &m_displays, &DisplayWindows::AnalogMeter_Click);
-    item(display, "ReadOutRec", QStringLiteral("&List"), "Ctrl+L");
+    QAction *list = item(display, "ReadOutRec", QStringLiteral("&List"), "Ctrl+L");
     m_graphic = item(display, "RecMeter", QStringLiteral("&Graphic"), "Ctrl+G");
     m_graphic->setEnabled(false);
+    connect(list, &QAction::triggered, &m_displays, &DisplayWindows::ReadOutRec_Click);
+    connect(m_graphic, &QAction::triggered, &m_displays, &DisplayWindows::RecMeter_Click);
 
     QMenu *option = bar->addMenu(QStringLiteral("&Option"));
     QAction *sampleRate = item(option, "SampleRate", QStringLiteral("&Sample Rate"));
@@ -225,9 +229,10 @@ void MeterRec::openSavedPort()
         m_services.dialogs.messageBox(this, QStringLiteral("Select COM port from the OPTION menu"));
         break;
     case LiveSession::SavedPort::Outcome::NotAvailable:
-        m_services.dialogs.messageBox(
-            this, QStringLiteral("Users select comm port ") + saved.digit + QStringLiteral(" is not available"),
-            Dialogs::Buttons::Ok, Dialogs::Icon::None, saved.open.reason);
+        m_services.dialogs.messageBox(this,
+                                      QStringLiteral("Users select comm port ") + saved.digit +
+                                          QStringLiteral(" is not available"),
+                                      Dialogs::Buttons::Ok, Dialogs::Icon::None, saved.open.reason);
         break;
     case LiveSession::SavedPort::Outcome::Opened:
         m_portMenu->setTitle(QStringLiteral("COM ") + saved.digit);
@@ -385,7 +390,8 @@ void MeterRec::showRecordingMenus()
     const RecordingSession::Menus &menus = recording.menus();
     // A "&" typed in the name would otherwise turn into a shortcut underline.
     m_fileName->setText(recording.isNamed()
-                            ? QStringLiteral("&Name=") + QString(recording.fileName()).replace(u'&', QStringLiteral("&&"))
+                            ? QStringLiteral("&Name=") +
+                                  QString(recording.fileName()).replace(u'&', QStringLiteral("&&"))
                             : recording.fileNameCaption());
     m_fileName->setEnabled(menus.fileName);
     m_fileStart->setEnabled(menus.fileStart);

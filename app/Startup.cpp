@@ -21,10 +21,10 @@ void Startup::Main()
 {
     m_chkSpeed.setText(QString());
     m_chkSpeed.show();
-    m_globals.GraphScaleSet = 0;
+    m_globals.GraphScaleSet = false;
     m_globals.TickPeriodMs = 1000;
     m_globals.SampleTickCount = 0;
-    m_globals.PortOpened = 0;
+    m_globals.PortOpened = false;
     meterRec().session().SetPolling(0);
     meterRec().openSavedPort();
     ShowInitializing();

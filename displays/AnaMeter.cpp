@@ -24,8 +24,7 @@ QSize AnaMeter::smallestSize()
 }
 
 AnaMeter::AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow)
-    : DisplayWindow(mainWindow),
-      m_boxes(boxes), m_foreground(systemWindowTextColor())
+    : DisplayWindow(mainWindow), m_boxes(boxes), m_foreground(systemWindowTextColor())
 {
     setWindowTitle(QStringLiteral("Anemometer  --  Analog Display"));
     setFont(windowFont());

@@ -4,10 +4,9 @@
 // in three corners. The main window creates it hidden, feeds it and shows it.
 
 #include "common/LiveText.h"
-#include "displays/DisplayWindow.h"
 #include "displays/DialGeometry.h"
+#include "displays/DisplayWindow.h"
 #include "readout/ReadoutBoxes.h"
-
 
 class QLabel;
 
@@ -57,7 +56,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-
     const ReadoutBoxes &m_boxes;
     QColor m_foreground;
     QColor m_fill;

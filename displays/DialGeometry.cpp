@@ -9,7 +9,7 @@ namespace quorvane {
 
 namespace {
 
-// Computed once the way the dial always has, in single precision.
+// In single precision, so the needle angles match the dial's scale exactly.
 const float Pi = 4.0f * std::atan(1.0f);
 
 double radians(double degrees)

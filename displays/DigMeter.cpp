@@ -43,8 +43,7 @@ QSize DigMeter::smallestSize()
 
 DigMeter::DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow,
                    QString &digitText)
-    : DisplayWindow(mainWindow),
-      m_reading(reading), m_boxes(boxes), m_digitText(digitText)
+    : DisplayWindow(mainWindow), m_reading(reading), m_boxes(boxes), m_digitText(digitText)
 {
     setWindowTitle(QStringLiteral("Anemometer  --  Digital Display"));
     setFont(windowFont());

@@ -9,7 +9,6 @@
 #include "meter/MeterReading.h"
 #include "readout/ReadoutBoxes.h"
 
-
 class QLabel;
 
 namespace quorvane {

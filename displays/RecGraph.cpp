@@ -137,7 +137,7 @@ void RecGraph::Form_Resize()
 bool RecGraph::noCom() const
 {
     // The boxes hand out the warning caption only for writing; it is only read here.
-    return const_cast<ReadoutBoxes &>(m_boxes).warning().text() == NoCom;
+    return m_boxes.warning().text() == NoCom;
 }
 
 void RecGraph::restart(bool keepScale)

@@ -48,6 +48,7 @@ public:
     void setText(int index, const QString &text) { label(index).setText(text); }
 
     LiveText &warning() { return m_warningCaption; }
+    const LiveText &warning() const { return m_warningCaption; }
     bool warningVisible() const { return m_warningVisible; }
     void setWarningVisible(bool visible);
 

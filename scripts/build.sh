@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures (once) and builds everything into build/.
+# Configures and builds everything into build/. QUORVANE_CMAKE_OPTIONS adds
+# configure options (the tests build with warnings as errors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# shellcheck disable=SC2086 # the options are meant to split into words
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${QUORVANE_CMAKE_OPTIONS:-}
 cmake --build build

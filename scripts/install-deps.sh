@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-charts-dev
     libgl-dev fonts-dejavu-core
     poppler-utils
+    clang-format git
 )
 
 missing=()

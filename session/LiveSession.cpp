@@ -8,7 +8,8 @@ namespace quorvane {
 LiveSession::LiveSession(Globals &globals, SerialComm &comm, const Clock &clock, QString workFolder,
                          QObject *parent)
     : QObject(parent), m_globals(globals), m_comm(comm), m_workFolder(std::move(workFolder)),
-      m_readout(globals, m_boxes, clock), m_reception(comm, globals.reading, m_boxes), m_recording(globals, m_boxes)
+      m_readout(globals, m_boxes, clock), m_reception(comm, globals.reading, m_boxes),
+      m_recording(globals, m_boxes)
 {
     m_receptionTimer.setInterval(ReceptionIntervalMs);
     m_sampleTimer.setInterval(FirstSampleDelayMs);
@@ -94,13 +95,13 @@ LiveSession::SavedPort LiveSession::openSavedPort()
     if (!result.ok)
         return {SavedPort::Outcome::NotAvailable, *digit, result};
     SetPolling(1);
-    m_globals.PortOpened = 1;
+    m_globals.PortOpened = true;
     return {SavedPort::Outcome::Opened, *digit, result};
 }
 
 PortOpenResult LiveSession::choosePort(int number)
 {
-    const bool hadPort = m_globals.PortOpened == 1;
+    const bool hadPort = m_globals.PortOpened;
     const int kept = m_comm.portNumber();
     if (hadPort)
         m_comm.close();
@@ -118,7 +119,7 @@ PortOpenResult LiveSession::choosePort(int number)
     if (!m_workFolder.isEmpty())
         CommPortFile(m_workFolder).write(number);
     SetLinkPolling(1);
-    m_globals.PortOpened = 1;
+    m_globals.PortOpened = true;
     return result;
 }
 

@@ -309,7 +309,9 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("run.txt"));
         const Run run = runCli({"record", "--port", meter.terminal.slavePath(), file}, {},
                                QProcessEnvironment::systemEnvironment(), [&](QProcess &process) {
-                                   QTest::qWaitFor([&] { return readAll(file).count('\n') >= 2; }, 15000);
+                                   // Signalled either way; the line count below tells what came of it.
+                                   [[maybe_unused]] const bool twoLines =
+                                       QTest::qWaitFor([&] { return readAll(file).count('\n') >= 2; }, 15000);
                                    ::kill(pid_t(process.processId()), signalNumber);
                                });
         meter.timer.stop();

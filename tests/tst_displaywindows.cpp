@@ -5,6 +5,8 @@
 #include "displays/AnaMeter.h"
 #include "displays/DigMeter.h"
 #include "displays/DigitPanel.h"
+#include "displays/RecChr.h"
+#include "displays/RecGraph.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFrames.h"
 
@@ -30,9 +32,9 @@ struct Main : MainWindowFixture {
     }
 
     // One frame through the live reception, as a reception tick takes it.
-    void receive(const Status &status, std::array<quint8, 8> digits)
+    void receive(const Status &frameStatus, std::array<quint8, 8> digits)
     {
-        MainWindowFixture::receive(frameBytes(status, digits));
+        MainWindowFixture::receive(frameBytes(frameStatus, digits));
     }
     void receive(std::array<quint8, 8> digits) { receive(MetresPerSecond, digits); }
 
@@ -83,7 +85,8 @@ private slots:
     void digitalCommand()
     {
         Main m;
-        QCOMPARE(m.action(QStringLiteral("DigitalMeter"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+        QCOMPARE(m.action(QStringLiteral("DigitalMeter"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+D")));
         m.receive(Reading1234);
         m.action(QStringLiteral("DigitalMeter"))->trigger();
         DigMeter *dig = m.dig();
@@ -216,6 +219,70 @@ private slots:
         QCOMPARE(m.dig()->Text1.text(), QStringLiteral("1875"));
         QCOMPARE(m.ana()->Label1->text(), QStringLiteral("ft/min"));
         QCOMPARE(m.ana()->face().needle, std::optional<double>(145 - 108 * 1875.0 / 8800));
+    }
+
+    void listAndGraphFollowTheSamples()
+    {
+        Main m;
+        QCOMPARE(m.action(QStringLiteral("ReadOutRec"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+        QCOMPARE(m.action(QStringLiteral("RecMeter"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+        m.receive(Reading1234);
+        m.sampleAt(100); // hidden windows are not fed, and do not exist yet
+        QVERIFY(!m.window.displays().recChr());
+        QVERIFY(m.action(QStringLiteral("RecMeter"))->isEnabled()); // the time of day stands
+
+        m.action(QStringLiteral("ReadOutRec"))->trigger();
+        m.action(QStringLiteral("RecMeter"))->trigger();
+        RecChr *list = m.window.displays().recChr();
+        RecGraph *graph = m.window.displays().recGraph();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(graph && graph->isVisible());
+        QCOMPARE(list->ring().currentLine(), 0); // nothing fed on opening
+        QCOMPARE(graph->cursor().pointIndex, -1);
+
+        m.sampleAt(101);
+        m.sampleAt(102);
+        QCOMPARE(list->ring().currentLine(), 2);
+        QCOMPARE(list->L[2]->text(), QStringLiteral("00:01:42.0     m/s  45.00:  12.34    25.3 C    Normal"));
+        QCOMPARE(graph->cursor().pointIndex, 1);
+
+        // A new sample time starts the chart again (drawing its first column); the list goes on.
+        m.session().readout().applySampleTime(QStringLiteral("2"));
+        QCOMPARE(graph->cursor().pointIndex, 0);
+
+        // Minimised with the main window, closed and opened again: the list carries on.
+        m.window.setWindowState(Qt::WindowMinimized);
+        QVERIFY(!list->isVisible());
+        QVERIFY(!graph->isVisible());
+        m.window.setWindowState(Qt::WindowNoState);
+        list->close();
+        discardClosed();
+        QVERIFY(!m.window.displays().recChr());
+        m.action(QStringLiteral("ReadOutRec"))->trigger();
+        m.sampleAt(104);
+        QCOMPARE(m.window.displays().recChr()->ring().currentLine(), 3);
+    }
+
+    void graphTakesTheModeFromTheSession()
+    {
+        Main m;
+        m.receive(Reading1234);
+        m.sampleAt(100);
+        m.action(QStringLiteral("RecMeter"))->trigger();
+        RecGraph *graph = m.window.displays().recGraph();
+        const int x = graph->plot().left + 1;
+        const auto columnIsDrawn = [&](int column) {
+            const QImage image = graph->chartImage();
+            const qreal ratio = image.devicePixelRatio();
+            // Halfway up the bar of 12.34 out of 45: a bar colours it, a dot does not.
+            const int y = graph->plot().base - graph->plot().height * 12 / 100;
+            return image.pixelColor(int(column * ratio), int(y * ratio)) != QColor(Qt::white);
+        };
+        m.sampleAt(101);
+        m.action(QStringLiteral("GraphModeBar"))->trigger();
+        m.sampleAt(102);
+        QVERIFY(!columnIsDrawn(graph->plot().left));
+        QVERIFY(columnIsDrawn(x));
     }
 
     void escapeGivesFocusBack()

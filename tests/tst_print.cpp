@@ -2,9 +2,9 @@
 // and in a fixed-width font, page breaks, images, the machine without a
 // printer, and Print Data of the main window end to end.
 
-#include "tests/support/MainWindowFixture.h"
 #include "platform/QtPrinter.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MemorySerialComm.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -3,11 +3,11 @@
 // frames into it. Also the cable pulled out and plugged in again.
 
 #include "app/BoxLabel.h"
-#include "tests/support/MainWindowFixture.h"
 #include "meter/QtSerialComm.h"
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
 #include "support/ScriptedDialogs.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFrames.h"
 
 #include <QFile>
@@ -132,7 +132,8 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     QCOMPARE(program.w.widget<QLabel>(QStringLiteral("Warning"))->text(), QStringLiteral("NO COM"));
     QVERIFY(program.w.widget<QLabel>(QStringLiteral("Warning"))->isVisible());
     // Meanwhile reopening fails and says why.
-    QTRY_VERIFY_WITH_TIMEOUT(program.w.widget<QLabel>(QStringLiteral("Warning"))->toolTip().contains(u"is missing"), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        program.w.widget<QLabel>(QStringLiteral("Warning"))->toolTip().contains(u"is missing"), Patience);
     QVERIFY(!comm.isOpen());
 
     // Plugged in again: a new terminal appears under the same name.

@@ -24,7 +24,8 @@ struct FeedLog {
     {
         using R = Readout;
         QObject::connect(&readout, &R::sampleTimeChanged, [this] { calls << QStringLiteral("sampleTime"); });
-        QObject::connect(&readout, &R::unitChanged, [this](const QString &t) { calls << QStringLiteral("unit ") + t; });
+        QObject::connect(&readout, &R::unitChanged,
+                         [this](const QString &t) { calls << QStringLiteral("unit ") + t; });
         QObject::connect(&readout, &R::valueChanged,
                          [this](const QString &t) { calls << QStringLiteral("value ") + t; });
         QObject::connect(&readout, &R::rangeChanged,

@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(asked.title, QStringLiteral("Max Y"));
         QCOMPARE(asked.defaultText, " " + QString::number(numericValue(range)));
         QTEST(c.graph->graphYMax(), "yMax");
-        QCOMPARE(bool(c.globals.GraphScaleSet), changed);
+        QCOMPARE(c.globals.GraphScaleSet, changed);
         // A change lays the chart out again, empty; otherwise the samples stay.
         QCOMPARE(c.graph->cursor().pointIndex, changed ? -1 : 1);
     }
@@ -423,7 +423,7 @@ private slots:
         QCOMPARE(asked.title, QStringLiteral("MIN Y"));
         QCOMPARE(asked.defaultText, QStringLiteral(" 0"));
         QTEST(c.graph->graphYMin(), "yMin");
-        QCOMPARE(bool(c.globals.GraphScaleSet), changed);
+        QCOMPARE(c.globals.GraphScaleSet, changed);
         QCOMPARE(c.graph->cursor().pointIndex, changed ? -1 : 0);
     }
 

@@ -49,7 +49,8 @@ struct Window : MainWindowFixture {
     {
         const QAction *name = action(QStringLiteral("FileName"));
         return {name->text(), name->isEnabled(), action(QStringLiteral("FileStart"))->isEnabled(),
-                action(QStringLiteral("FileStop"))->isEnabled(), action(QStringLiteral("Pdata"))->isEnabled()};
+                action(QStringLiteral("FileStop"))->isEnabled(),
+                action(QStringLiteral("Pdata"))->isEnabled()};
     }
 
     // A frame arrives and is received.
@@ -200,7 +201,8 @@ private slots:
         const QString file = w.path(QStringLiteral("a&b.txt"));
         w.name(file);
         QCOMPARE(w.session().recording().fileName(), file);
-        QCOMPARE(w.action(QStringLiteral("FileName"))->text(), QString("&Name=" + QString(file).replace("&", "&&")));
+        QCOMPARE(w.action(QStringLiteral("FileName"))->text(),
+                 QString("&Name=" + QString(file).replace("&", "&&")));
         QVERIFY(QFile::exists(file));
     }
 
@@ -378,7 +380,8 @@ private slots:
         FakeClock clock;
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        Startup startup(Services{comm, clock, dialogs, printer, [] { return PortNames({}, {}); }, folder.path()});
+        Startup startup(
+            Services{comm, clock, dialogs, printer, [] { return PortNames({}, {}); }, folder.path()});
         MeterRec &window = startup.meterRec();
         dialogs.inputAnswers << folder.filePath(QStringLiteral("run.txt"));
         window.FileName_Click();

@@ -4,7 +4,6 @@
 // noise on the line never stops the readings.
 
 #include "app/BoxLabel.h"
-#include "tests/support/MainWindowFixture.h"
 #include "meter/MeterDecoder.h"
 #include "meter/QtSerialComm.h"
 #include "sim/FrameEncoder.h"
@@ -12,6 +11,7 @@
 #include "support/FakeClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatorProcess.h"
+#include "tests/support/MainWindowFixture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -224,7 +224,8 @@ void SimProgramTest::noiseNeverStopsTheReadings()
     QTRY_VERIFY_WITH_TIMEOUT(
         (sent.contains(program.boxes()) ? seen.insert(program.boxes()) : seen.end(), seen.size() >= 4),
         Patience);
-    QVERIFY(program.w.widget<QLabel>(QStringLiteral("Warning"))->text().isEmpty() || program.w.widget<QLabel>(QStringLiteral("Warning"))->text() == u"OL");
+    QVERIFY(program.w.widget<QLabel>(QStringLiteral("Warning"))->text().isEmpty() ||
+            program.w.widget<QLabel>(QStringLiteral("Warning"))->text() == u"OL");
 }
 
 void SimProgramTest::portChosenAgainKeepsReading()

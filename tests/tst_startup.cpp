@@ -54,8 +54,7 @@ struct App {
     }
     bool polling() { return window().session().isPolling(); }
     bool stopped() { return !window().session().isPolling(); }
-    template <typename T>
-    T *find(const QString &name)
+    template <typename T> T *find(const QString &name)
     {
         T *found = window().findChild<T *>(name);
         if (!found)
@@ -114,7 +113,7 @@ void StartupTest::firstRunWithoutSavedPort()
     QVERIFY(app.stopped());
     QVERIFY(!app.comm.isOpen());
     QVERIFY(app.comm.log.isEmpty());
-    QCOMPARE(app.startup.globals().PortOpened, 0);
+    QVERIFY(!app.startup.globals().PortOpened);
     QVERIFY(!app.action("FileName")->isEnabled());
     QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM"));
     for (int index : valueBoxes)
@@ -135,7 +134,7 @@ void StartupTest::savedPortIsOpened()
     QVERIFY(app.comm.isOpen());
     QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM 7"));
     QVERIFY(app.polling());
-    QCOMPARE(app.startup.globals().PortOpened, 1);
+    QVERIFY(app.startup.globals().PortOpened);
     QVERIFY(app.comm.sent.isEmpty()); // nothing is sent at start-up
     QCOMPARE(app.commport(), QByteArray("7\r\n"));
 }
@@ -149,7 +148,7 @@ void StartupTest::savedPortThatCannotBeOpened()
     QCOMPARE(app.comm.log, QStringList{"open 3"});
     QVERIFY(!app.comm.isOpen());
     QVERIFY(app.stopped());
-    QCOMPARE(app.startup.globals().PortOpened, 0);
+    QVERIFY(!app.startup.globals().PortOpened);
     QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM"));
     QVERIFY(app.window().isVisible());
 }
@@ -180,7 +179,7 @@ void StartupTest::portMenuSuccess()
     QCOMPARE(app.commport(), QByteArray("2\r\n"));
     QCOMPARE(app.comm.sent, QByteArray(" "));
     QVERIFY(app.polling());
-    QCOMPARE(app.startup.globals().PortOpened, 1);
+    QVERIFY(app.startup.globals().PortOpened);
     QCOMPARE(app.dialogs.messages().size(), 1); // only the start-up notice
 
     // Another port: the open one is closed first.
@@ -204,7 +203,7 @@ void StartupTest::portMenuFailureReopensThePreviousPort()
     QCOMPARE(app.commport(), QByteArray("7\r\n"));
     QVERIFY(app.polling()); // untouched
     QVERIFY(app.comm.sent.isEmpty());
-    QCOMPARE(app.startup.globals().PortOpened, 1);
+    QVERIFY(app.startup.globals().PortOpened);
 }
 
 void StartupTest::portMenuFailureWithoutPreviousPort()
@@ -217,7 +216,7 @@ void StartupTest::portMenuFailureWithoutPreviousPort()
     QVERIFY(!app.comm.isOpen());
     QVERIFY(app.stopped());
     QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM"));
-    QCOMPARE(app.startup.globals().PortOpened, 0);
+    QVERIFY(!app.startup.globals().PortOpened);
     QVERIFY(!app.commport());
 
     // The user then picks a port that works.

@@ -18,7 +18,8 @@ int main(int argc, char *argv[])
     quorvane::QtSerialComm comm;
     quorvane::QtDialogs dialogs;
     quorvane::QtPrinter printer(dialogs);
-    quorvane::Startup startup({comm, clock, dialogs, printer, &quorvane::PortNames::fromSystem, QDir::currentPath()});
+    quorvane::Startup startup(
+        {comm, clock, dialogs, printer, &quorvane::PortNames::fromSystem, QDir::currentPath()});
     startup.Main();
     return application.exec();
 }

@@ -55,8 +55,7 @@ struct MainWindowFixture {
         session().receptionTick();
     }
 
-    template <typename T = QWidget>
-    T *widget(const QString &name) const
+    template <typename T = QWidget> T *widget(const QString &name) const
     {
         T *found = window.findChild<T *>(name);
         if (!found)
