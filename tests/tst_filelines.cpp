@@ -1,0 +1,186 @@
+// Reading text files line by line: line ends, a last line without one, byte
+// positions across the reading buffer, starting in the middle, and files that
+// are no text files at all.
+
+#include "recording/FileLines.h"
+#include "tests/support/TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quorvane;
+
+namespace {
+
+struct ReadBack {
+    QStringList lines;
+    QList<qint64> positions; // offset of each line's first byte
+    int error = 0;
+};
+
+ReadBack readBack(const QString &path)
+{
+    ReadBack out;
+    FileLines file;
+    if (!file.open(path)) {
+        out.error = file.error();
+        return out;
+    }
+    QString line;
+    for (;;) {
+        const qint64 at = file.position();
+        if (!file.readLine(line))
+            break;
+        out.positions << at;
+        out.lines << line;
+    }
+    out.error = file.error();
+    return out;
+}
+
+} // namespace
+
+class TestFileLines : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<qint64>>("positions");
+        QTest::newRow("CR LF") << QByteArray("ab\r\ncd\r\n") << QStringList{"ab", "cd"}
+                               << QList<qint64>{0, 4};
+        QTest::newRow("LF") << QByteArray("ab\ncd\n") << QStringList{"ab", "cd"} << QList<qint64>{0, 3};
+        QTest::newRow("last line without line end")
+            << QByteArray("ab\r\ncd") << QStringList{"ab", "cd"} << QList<qint64>{0, 4};
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << QList<qint64>{};
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"}
+                                     << QList<qint64>{0, 2, 4};
+        QTest::newRow("CR inside a line stays")
+            << QByteArray("a\rb\r\n") << QStringList{"a\rb"} << QList<qint64>{0};
+        QTest::newRow("Latin-1") << QByteArray("25\xb0"
+                                               "C\r\n")
+                                 << QStringList{QStringLiteral("25\u00b0C")} << QList<qint64>{0};
+    }
+
+    void lines()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QStringList, lines);
+        QFETCH(QList<qint64>, positions);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.txt"));
+        writeFile(path, contents);
+        const ReadBack got = readBack(path);
+        QCOMPARE(got.lines, lines);
+        QCOMPARE(got.positions, positions);
+        QCOMPARE(got.error, 0);
+    }
+
+    // Lines that straddle the reading buffer, a line longer than it, and seeking.
+    void largeFileAndSeeking()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.txt"));
+        QByteArray contents;
+        QStringList expected;
+        QList<qint64> starts;
+        for (int i = 0; i < 5000; ++i) {
+            const QByteArray line = QByteArray::number(i).rightJustified(6, '0') + QByteArray(i % 97, 'x');
+            starts << contents.size();
+            contents += line + "\r\n";
+            expected << QString::fromLatin1(line);
+        }
+        const QByteArray huge(200 * 1024, 'h'); // longer than the buffer
+        starts << contents.size();
+        contents += huge;
+        expected << QString::fromLatin1(huge);
+        writeFile(path, contents);
+
+        const ReadBack got = readBack(path);
+        QCOMPARE(got.lines, expected);
+        QCOMPARE(got.positions, starts);
+
+        FileLines file;
+        QVERIFY(file.open(path));
+        QCOMPARE(file.size(), contents.size());
+        QVERIFY(file.seek(starts[4321]));
+        QString line;
+        QVERIFY(file.readLine(line));
+        QCOMPARE(line, expected[4321]);
+        QCOMPARE(file.position(), starts[4322]);
+        QVERIFY(file.seek(starts[1] + 2)); // in the middle of a line: its rest
+        QVERIFY(file.readLine(line));
+        QCOMPARE(line, expected[1].mid(2));
+        QVERIFY(file.seek(contents.size()));
+        QVERIFY(!file.readLine(line));
+        QCOMPARE(file.error(), 0);
+    }
+
+    // Only the kept part of a long line is returned; the next line is found all the same.
+    void keepingPartOfLongLines()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.txt"));
+        const QByteArray huge = QByteArray(300 * 1024, 'h') + '\r';
+        writeFile(path, "short\r\n" + huge + "\r\nnext\r\n" + QByteArray(5, 'e') + "\r\n" + huge);
+        FileLines file;
+        QVERIFY(file.open(path));
+        QByteArray line;
+        QVERIFY(file.readLine(line, 10));
+        QCOMPARE(line, QByteArray("short"));
+        QVERIFY(file.readLine(line, 10));
+        QCOMPARE(line, QByteArray(10, 'h'));
+        QCOMPARE(file.position(), 7 + huge.size() + 2);
+        QVERIFY(file.readLine(line, 0));
+        QCOMPARE(line, QByteArray());
+        QVERIFY(file.readLine(line, 5)); // exactly the kept length
+        QCOMPARE(line, QByteArray(5, 'e'));
+        QVERIFY(file.readLine(line, -1)); // the last line, without line end, whole
+        QCOMPARE(line, huge.chopped(1));
+        QVERIFY(!file.readLine(line, 10));
+        QCOMPARE(file.error(), 0);
+    }
+
+    void filesThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing") << "missing" << ENOENT;
+        QTest::newRow("folder") << "folder" << EISDIR;
+        QTest::newRow("FIFO, without blocking") << "fifo" << EINVAL;
+        QTest::newRow("no name") << "empty" << EINVAL;
+        QTest::newRow("symbolic link loop") << "loop" << ELOOP;
+    }
+
+    void filesThatCannotBeRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QString path = dir.filePath(kind);
+        if (kind == u"folder")
+            QVERIFY(QDir(dir.path()).mkdir(kind));
+        else if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"empty")
+            path.clear();
+        else if (kind == u"loop")
+            QCOMPARE(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(path).constData()), 0);
+        FileLines file;
+        QVERIFY(!file.open(path));
+        QCOMPARE(file.error(), error);
+        QVERIFY(!file.errorString().isEmpty());
+        QVERIFY(!file.isOpen());
+        QString line;
+        QVERIFY(!file.readLine(line));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileLines)
+#include "tst_filelines.moc"
