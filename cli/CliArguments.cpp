@@ -1,5 +1,6 @@
 #include "cli/CliArguments.h"
 
+#include "plot/ui/ChartRenderer.h"
 #include "readout/SampleRules.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,11 @@ namespace {
 const QString recordUsage = QStringLiteral(
     "Usage: quorvane-cli record --port DEVICE [--sample-time N] [--samples K] [--quiet] FILE\n");
 const QString exportUsage = QStringLiteral("Usage: quorvane-cli export-csv FILE [-o OUT]\n");
+const QString plotUsage = QStringLiteral(
+    "Usage: quorvane-cli plot FILE -o OUT.png|OUT.svg|OUT.pdf [--field value|temperature]\n"
+    "         [--from N --to M] [--x-labels time|sequence] [--title T] [--x-title T] [--y-title T]\n"
+    "         [--y-min V] [--y-max V] [--grid none|horizontal|vertical|both] [--size WxH]\n"
+    "         [--points CSV] [--force]\n");
 const QString toolUsage = QStringLiteral("Usage: quorvane-cli COMMAND [OPTION]... ARGUMENT...\n"
                                          "       quorvane-cli --help | --version\n");
 
@@ -194,6 +200,132 @@ CliCommand parseExport(const QStringList &args)
     return c;
 }
 
+// A whole number, signed: the range checks say what is wrong with a negative one.
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]{1,15}\\s*$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return text.trimmed().toLongLong();
+}
+
+CliCommand parsePlot(const QStringList &args)
+{
+    CliCommand c;
+    c.kind = CliCommand::Kind::Plot;
+    PlotOptions &o = c.plot;
+    auto choice = [](const QString &v, const QStringList &names) -> int { return int(names.indexOf(v)); };
+    auto text = [](std::optional<QString> &target) {
+        return [&target](const QString &v) -> std::optional<QString> {
+            target = v;
+            return std::nullopt;
+        };
+    };
+    auto number = [](std::optional<QString> &target) {
+        return [&target](const QString &v) -> std::optional<QString> {
+            static const QRegularExpression real(
+                QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$"));
+            if (!real.match(v).hasMatch())
+                return QStringLiteral("'%1' is not a number").arg(v);
+            target = v.trimmed();
+            return std::nullopt;
+        };
+    };
+    auto record = [](std::optional<qint64> &target, QString &typed) {
+        return [&target, &typed](const QString &v) -> std::optional<QString> {
+            const std::optional<qint64> n = wholeNumber(v);
+            if (!n)
+                return QStringLiteral("'%1' is not a record number").arg(v);
+            target = n;
+            typed = v.trimmed();
+            return std::nullopt;
+        };
+    };
+    const QList<OptionSpec> specs = {
+        {{QStringLiteral("-o"), QStringLiteral("--output")},
+         true,
+         [&](const QString &v) -> std::optional<QString> {
+             if (!ChartRenderer::knownFormat(v))
+                 return QStringLiteral("'%1' does not end in .png, .svg or .pdf").arg(v);
+             o.output = v;
+             return std::nullopt;
+         }},
+        {{QStringLiteral("--field")},
+         true,
+         [&](const QString &v) -> std::optional<QString> {
+             const int i = choice(v, {QStringLiteral("value"), QStringLiteral("temperature")});
+             if (i < 0)
+                 return QStringLiteral("'%1' is neither value nor temperature").arg(v);
+             o.temperature = i == 1;
+             return std::nullopt;
+         }},
+        {{QStringLiteral("--from")}, true, record(o.from, o.fromText)},
+        {{QStringLiteral("--to")}, true, record(o.to, o.toText)},
+        {{QStringLiteral("--x-labels")},
+         true,
+         [&](const QString &v) -> std::optional<QString> {
+             const int i = choice(v, {QStringLiteral("time"), QStringLiteral("sequence")});
+             if (i < 0)
+                 return QStringLiteral("'%1' is neither time nor sequence").arg(v);
+             o.sequenceLabels = i == 1;
+             return std::nullopt;
+         }},
+        {{QStringLiteral("--title")}, true, text(o.title)},
+        {{QStringLiteral("--x-title")}, true, text(o.xTitle)},
+        {{QStringLiteral("--y-title")}, true, text(o.yTitle)},
+        {{QStringLiteral("--y-min")}, true, number(o.yMin)},
+        {{QStringLiteral("--y-max")}, true, number(o.yMax)},
+        {{QStringLiteral("--grid")},
+         true,
+         [&](const QString &v) -> std::optional<QString> {
+             const int i = choice(v, {QStringLiteral("none"), QStringLiteral("horizontal"),
+                                      QStringLiteral("vertical"), QStringLiteral("both")});
+             if (i < 0)
+                 return QStringLiteral("'%1' is not none, horizontal, vertical or both").arg(v);
+             o.grid = i;
+             return std::nullopt;
+         }},
+        {{QStringLiteral("--size")},
+         true,
+         [&](const QString &v) -> std::optional<QString> {
+             static const QRegularExpression size(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));
+             const QRegularExpressionMatch m = size.match(v);
+             const int w = m.captured(1).toInt(), h = m.captured(2).toInt();
+             if (!m.hasMatch() || w < 100 || h < 100 || w > 10000 || h > 10000)
+                 return QStringLiteral("'%1' is not WIDTHxHEIGHT in pixels, 100 to 10000 each").arg(v);
+             o.size = QSize(w, h);
+             return std::nullopt;
+         }},
+        {{QStringLiteral("--points")},
+         true,
+         [&](const QString &v) -> std::optional<QString> {
+             if (v.isEmpty())
+                 return QStringLiteral("the CSV file is empty");
+             o.pointsCsv = v;
+             return std::nullopt;
+         }},
+        {{QStringLiteral("--force")},
+         false,
+         [&](const QString &) -> std::optional<QString> {
+             o.force = true;
+             return std::nullopt;
+         }},
+    };
+    QStringList positional;
+    const QString command = QStringLiteral("plot");
+    if (auto early = walk(args, specs, positional, plotUsage, command, CliArguments::plotHelp()))
+        return *early;
+    if (positional.isEmpty())
+        return error(QStringLiteral("the file to plot is missing"), plotUsage, command);
+    if (positional.size() > 1)
+        return error(QStringLiteral("unexpected argument '%1'").arg(positional[1]), plotUsage, command);
+    if (o.output.isEmpty())
+        return error(QStringLiteral("the image to write is missing (-o OUT.png|OUT.svg|OUT.pdf)"), plotUsage,
+                     command);
+    o.file = positional[0];
+    return c;
+}
+
 } // namespace
 
 CliCommand CliArguments::parse(const QStringList &arguments)
@@ -217,12 +349,16 @@ CliCommand CliArguments::parse(const QStringList &arguments)
             return help(recordHelp());
         if (rest.first() == u"export-csv")
             return help(exportHelp());
+        if (rest.first() == u"plot")
+            return help(plotHelp());
         return error(QStringLiteral("unknown command '%1'").arg(rest.first()), toolUsage, QString());
     }
     if (first == u"record")
         return parseRecord(rest);
     if (first == u"export-csv")
         return parseExport(rest);
+    if (first == u"plot")
+        return parsePlot(rest);
     if (first.startsWith(u'-'))
         return error(QStringLiteral("unknown option '%1'").arg(first), toolUsage, QString());
     return error(QStringLiteral("unknown command '%1'").arg(first), toolUsage, QString());
@@ -238,6 +374,7 @@ QString CliArguments::toolHelp()
                           "Commands:\n"
                           "  record       append one line per sample from the meter to a recording file\n"
                           "  export-csv   convert a recording or datalogger file to CSV\n"
+                          "  plot         draw one field of a recording or datalogger file to an image\n"
                           "  help COMMAND show the help of a command\n"
                           "\n"
                           "Options:\n"
@@ -247,7 +384,8 @@ QString CliArguments::toolHelp()
                           "Run 'quorvane-cli COMMAND --help' for the options of a command.\n"
                           "\n"
                           "Exit status: 0 done, 1 bad arguments, 2 the port cannot be opened,\n"
-                          "3 a file cannot be read or written, 4 export-csv skipped lines.\n");
+                          "3 a file cannot be read or written, 4 export-csv skipped lines\n"
+                          "or plot found no recording line at the start of the file.\n");
 }
 
 QString CliArguments::recordHelp()
@@ -293,6 +431,38 @@ QString CliArguments::exportHelp()
                           "\n"
                           "Exit status: 0 done, 1 bad arguments, 3 FILE cannot be read or OUT cannot\n"
                           "be written, 4 lines were skipped.\n");
+}
+
+QString CliArguments::plotHelp()
+{
+    return plotUsage +
+           QStringLiteral(
+               "\n"
+               "Draws one field of a recording file (or a datalogger file) as a line chart into\n"
+               "an image, as the plot window does: up to 3599 records one point per record,\n"
+               "longer files folded into at most 1800 points of the highest and the lowest value\n"
+               "of the records each covers. The format follows OUT's suffix. No display is needed.\n"
+               "\n"
+               "Options:\n"
+               "  -o, --output OUT        the image to write (replaced when it exists)\n"
+               "      --field F           value (the default) or temperature (temperature or area)\n"
+               "      --from N --to M     plot records N to M (line numbers of the file, at most\n"
+               "                          3600 of them), one point per record\n"
+               "      --x-labels L        time (the default) or sequence (record numbers)\n"
+               "      --title T           the chart's title\n"
+               "      --x-title T         the X axis' title\n"
+               "      --y-title T         the Y axis' title (default: the file's unit)\n"
+               "      --y-min V           lowest Y; without --y-max the highest is the data's\n"
+               "      --y-max V           highest Y; without --y-min the lowest is the data's\n"
+               "      --grid G            none, horizontal, vertical or both (the default)\n"
+               "      --size WxH          image size in pixels (default 1000x500)\n"
+               "      --points CSV        also write the chart's points: point,label,max,min\n"
+               "      --force             plot a file whose first line is not a recording line\n"
+               "  -h, --help              show this help and exit\n"
+               "\n"
+               "Exit status: 0 done, 1 bad arguments or a range the file does not have, 3 FILE\n"
+               "cannot be read or OUT or CSV cannot be written, 4 the first line is not a\n"
+               "recording line (see --force).\n");
 }
 
 QString CliArguments::version()

@@ -2,6 +2,8 @@
 // The command line of quorvane-cli: which command, with which options, or the
 // help to show, or what is wrong with the arguments (with the usage to show).
 
+#include "cli/PlotCommand.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,11 +23,12 @@ struct ExportOptions {
 };
 
 struct CliCommand {
-    enum class Kind { Help, Version, Record, ExportCsv, Error };
+    enum class Kind { Help, Version, Record, ExportCsv, Plot, Error };
     Kind kind = Kind::Error;
     QString text; // Help: the help; Error: the message and the usage to show
     RecordOptions record;
     ExportOptions exportCsv;
+    PlotOptions plot;
 };
 
 class CliArguments {
@@ -38,6 +41,7 @@ public:
     static QString toolHelp();
     static QString recordHelp();
     static QString exportHelp();
+    static QString plotHelp();
     static QString version();
 };
 

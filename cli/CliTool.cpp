@@ -1,5 +1,6 @@
 #include "cli/CliTool.h"
 
+#include "cli/PlotCommand.h"
 #include "cli/Recorder.h"
 #include "common/Clock.h"
 #include "common/StopSignals.h"
@@ -40,6 +41,8 @@ int CliTool::run(const QStringList &arguments)
         return record(command.record);
     case CliCommand::Kind::ExportCsv:
         return exportCsv(command.exportCsv);
+    case CliCommand::Kind::Plot:
+        return PlotCommand::run(command.plot, m_errors);
     }
     return BadArguments;
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-serialport-dev qt6-charts-dev
+    qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev
     libgl-dev fonts-dejavu-core
     poppler-utils
     clang-format git

@@ -1,0 +1,79 @@
+#include "plot/ChartModel.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+void ChartModel::setShape(int sets, int points)
+{
+    m_sets = std::clamp(sets, 1, 2);
+    m_points = std::clamp(points, 0, MaxPoints);
+    for (auto &set : m_values)
+        set.assign(size_t(m_points), 0.0);
+    m_labels.assign(size_t(m_points), QString());
+    m_hasData = false;
+}
+
+void ChartModel::setValue(int set, int point, double value)
+{
+    if (set < 1 || set > m_sets || point < 1 || point > m_points)
+        return;
+    m_values[set - 1][size_t(point - 1)] = value;
+    m_hasData = true;
+}
+
+double ChartModel::value(int set, int point) const
+{
+    if (set < 1 || set > m_sets || point < 1 || point > m_points)
+        return 0;
+    return m_values[set - 1][size_t(point - 1)];
+}
+
+const std::vector<double> &ChartModel::values(int set) const
+{
+    return m_values[std::clamp(set, 1, 2) - 1];
+}
+
+void ChartModel::resetData()
+{
+    for (auto &set : m_values)
+        std::fill(set.begin(), set.end(), 0.0);
+    m_hasData = false;
+}
+
+void ChartModel::setLabel(int point, const QString &text)
+{
+    if (point >= 1 && point <= m_points)
+        m_labels[size_t(point - 1)] = text;
+}
+
+QString ChartModel::label(int point) const
+{
+    if (point < 1 || point > m_points)
+        return QString();
+    return m_labels[size_t(point - 1)];
+}
+
+float ChartModel::highest() const
+{
+    if (m_points == 0)
+        return 0;
+    float high = float(m_values[0][0]);
+    for (int s = 0; s < m_sets; ++s)
+        for (double v : m_values[s])
+            high = std::max(high, float(v));
+    return high;
+}
+
+float ChartModel::lowest() const
+{
+    if (m_points == 0)
+        return 0;
+    float low = float(m_values[0][0]);
+    for (int s = 0; s < m_sets; ++s)
+        for (double v : m_values[s])
+            low = std::min(low, float(v));
+    return low;
+}
+
+} // namespace quorvane

@@ -1,0 +1,63 @@
+#pragma once
+// The data and settings of the file plot's line chart, without any drawing:
+// one or two sets of evenly spaced points numbered from 1, X labels and ticks
+// every k points, three titles, a grid style and a fixed or automatic Y range.
+// The renderer draws whatever this holds; callers change it and then redraw.
+
+#include <QString>
+
+#include <vector>
+
+namespace quorvane {
+
+class ChartModel {
+public:
+    static constexpr int MaxPoints = 3600;
+    enum Grid { GridNone = 0, GridHorizontal = 1, GridVertical = 2, GridBoth = 3 };
+    enum YAxis { YAxisAuto = 1, YAxisFixed = 2 };
+
+    // Number of sets (1 or 2) and points per set (clamped to 0..MaxPoints). Clears
+    // every value and every X label.
+    void setShape(int sets, int points);
+    int numSets() const { return m_sets; }
+    int numPoints() const { return m_points; }
+
+    // Sets and points count from 1; out-of-range writes are ignored, reads give 0.
+    void setValue(int set, int point, double value);
+    double value(int set, int point) const;
+    // The values in point order, for one set.
+    const std::vector<double> &values(int set) const;
+
+    // Every value cleared: the chart shows no lines until the next write.
+    void resetData();
+    bool hasData() const { return m_hasData; }
+
+    void setLabel(int point, const QString &text);
+    QString label(int point) const;
+    // k: labels and ticks stand at points 1, 1 + k, 1 + 2k, ...; at least 1.
+    void setLabelEvery(int k) { m_labelEvery = k < 1 ? 1 : k; }
+    int labelEvery() const { return m_labelEvery; }
+
+    // Highest and lowest value over every point of every set, read back with the
+    // precision the chart keeps its limits in; 0 with no points.
+    float highest() const;
+    float lowest() const;
+
+    QString bottomTitle;
+    QString leftTitle;
+    QString graphTitle;
+    int gridStyle = GridBoth;
+    int yAxisStyle = YAxisAuto;
+    float yAxisMin = 0;
+    float yAxisMax = 100;
+
+private:
+    int m_sets = 1;
+    int m_points = 0;
+    int m_labelEvery = 1;
+    bool m_hasData = false;
+    std::vector<double> m_values[2];
+    std::vector<QString> m_labels;
+};
+
+} // namespace quorvane

@@ -1,0 +1,33 @@
+#pragma once
+// What the plot window remembers about the file it plots: the file, the field
+// plotted, the record count and how records map onto points and X labels.
+// The reader and the range command fill it; the window keeps one.
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvane {
+
+struct PlotState {
+    // Character positions (1-based) and widths of the two fields that can be plotted.
+    static constexpr int ValueColumn = 31;
+    static constexpr int ValueWidth = 10;
+    static constexpr int TemperatureColumn = 42;
+    static constexpr int TemperatureWidth = 9;
+    // X labels a load collects at most.
+    static constexpr int MaxTimeLabels = 10;
+
+    QString plotFileName;
+    int dataColumnStart = ValueColumn;
+    int dataColumnWidth = ValueWidth;
+    qint32 recordCount = 0;    // records of the whole file (a heading line not counted)
+    int recordsPerPoint = 1;   // 1 in a direct plot, c in a folded one
+    int labelInterval = 0;     // k
+    QStringList timeLabels;    // each 12 characters, at points 1, 1 + k, ...
+    qint32 sequenceOffset = 0; // records before the first plotted one
+    bool userYMin = false;
+    bool userYMax = false;
+    bool zoomEnabled = false; // set by the first load that opened its file
+};
+
+} // namespace quorvane

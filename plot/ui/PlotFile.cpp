@@ -1,0 +1,352 @@
+#include "plot/ui/PlotFile.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Printer.h"
+#include "plot/PlotCommands.h"
+#include "plot/PlotFileReader.h"
+#include "plot/ui/ChartRenderer.h"
+#include "session/LinkControl.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+// Paper gets the chart drawn at this resolution, not the screen's pixels enlarged.
+constexpr double PrintDpi = 600;
+
+} // namespace
+
+PlotFile::PlotFile(LinkControl &link, Dialogs &dialogs, Printer &printer, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_link(link), m_dialogs(dialogs), m_printer(printer)
+{
+    setWindowTitle(QString::fromLatin1(Caption));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(background);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_menus = new QMenuBar(this);
+    auto add = [this](QMenu *menu, const QString &text, auto handler) {
+        QAction *action = menu->addAction(text);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    QMenu *file = m_menus->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("&Open"), [this] { openfileforplot_Click(); });
+    add(file, QStringLiteral("E&xit"), [this] { exit_plot_Click(); });
+    QMenu *select = m_menus->addMenu(QStringLiteral("Se&Lect"));
+    const QStringList fields = {QStringLiteral("Velocity/Flow"), QStringLiteral("Temperature/Area")};
+    for (int i = 0; i < fields.size(); ++i)
+        add(select, fields[i], [this, i] { selectdata_Click(i); });
+    QMenu *scale = m_menus->addMenu(QStringLiteral("&Scale"));
+    const QStringList scales = {QStringLiteral("Auto"), QStringLiteral("Ymin"), QStringLiteral("Ymax")};
+    for (int i = 0; i < scales.size(); ++i)
+        add(scale, scales[i], [this, i] { set_scale_Click(i); });
+    QMenu *xlabel = m_menus->addMenu(QStringLiteral("&X Label"));
+    const QStringList labels = {QStringLiteral("Time"), QStringLiteral("Sequence")};
+    for (int i = 0; i < labels.size(); ++i)
+        add(xlabel, labels[i], [this, i] { set_x_label_Click(i); });
+    QMenu *title = m_menus->addMenu(QStringLiteral("&Title"));
+    const QStringList titles = {QStringLiteral("X axis"),     QStringLiteral("Y axis"),
+                                QStringLiteral("Graph"),      QStringLiteral("No X title"),
+                                QStringLiteral("No Y title"), QStringLiteral("No Graph Title")};
+    for (int i = 0; i < titles.size(); ++i)
+        add(title, titles[i], [this, i] { set_title_Click(i); });
+    QMenu *grid = m_menus->addMenu(QStringLiteral("&Grid"));
+    const QStringList grids = {QStringLiteral("None"), QStringLiteral("Horizontal"),
+                               QStringLiteral("Vertical"), QStringLiteral("Both")};
+    for (int i = 0; i < grids.size(); ++i)
+        add(grid, grids[i], [this, i] { set_grid_Click(i); });
+    m_zoom = m_menus->addAction(QStringLiteral("&Zoom"));
+    connect(m_zoom, &QAction::triggered, this, [this] { ZoomIn_Click(); });
+    connect(m_menus->addAction(QStringLiteral("&Clear")), &QAction::triggered, this,
+            [this] { clear_graphics_Click(); });
+    connect(m_menus->addAction(QStringLiteral("&Print")), &QAction::triggered, this,
+            [this] { Pgraphics_Click(); });
+
+    m_qchart = new QChart;
+    m_view = new QChartView(m_qchart, this);
+    m_view->setBackgroundBrush(Qt::white);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameShape(QFrame::NoFrame);
+    // Every key reaches the window's own handler first (Esc).
+    m_view->setFocusPolicy(Qt::NoFocus);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menus);
+    layout->addWidget(m_view);
+
+    // On the chart, at the top-left corner under the menus.
+    m_processing = new QLabel(QStringLiteral("Processing ..."), m_view);
+    m_processing->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_processing->setLineWidth(2);
+    m_processing->setAlignment(Qt::AlignCenter);
+    m_processing->setAutoFillBackground(true);
+    QFont bold = m_processing->font();
+    bold.setBold(true);
+    m_processing->setFont(bold);
+    // The classic size, widened when this desktop's font needs more room.
+    const QSize text = m_processing->sizeHint();
+    m_processing->setGeometry(0, 0, std::max(1335 / TwipsPerPixel, text.width() + 12),
+                              std::max(315 / TwipsPerPixel, text.height() + 4));
+    m_processing->hide();
+
+    move(690 / TwipsPerPixel, 2145 / TwipsPerPixel);
+    resize(7920 / TwipsPerPixel, 4275 / TwipsPerPixel);
+    formLoad();
+}
+
+void PlotFile::formLoad()
+{
+    m_state.timeLabels.clear();
+    m_state.labelInterval = 0;
+    m_state.userYMin = false;
+    m_state.userYMax = false;
+    m_state.dataColumnStart = PlotState::ValueColumn;
+    m_state.dataColumnWidth = PlotState::ValueWidth;
+    m_state.zoomEnabled = false;
+    m_chart = ChartModel();
+    m_zoom->setEnabled(false);
+    m_loaded = true;
+    redraw();
+}
+
+void PlotFile::open()
+{
+    m_link.SetLinkPolling(0);
+    if (!m_loaded)
+        formLoad();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void PlotFile::redraw()
+{
+    // A fresh chart each time: Qt Charts leaves traces of axes taken off a chart on the screen.
+    auto *chart = new QChart;
+    ChartRenderer::apply(m_chart, *chart);
+    m_view->setChart(chart);
+    delete std::exchange(m_qchart, chart);
+}
+
+void PlotFile::showProcessing(bool shown)
+{
+    m_processing->setVisible(shown);
+    if (shown) {
+        m_processing->raise();
+        m_processing->repaint();
+        // One pass so that the notice shows before the file is read.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void PlotFile::loadPlotFile()
+{
+    // Failures end the command without a message; the reader leaves the chart as far as it got.
+    LoadPlotFile(
+        m_state, m_chart,
+        [this] {
+            return m_dialogs.messageBox(this, QStringLiteral("Inncorrect file format, proceed anyway"),
+                                        Dialogs::Buttons::YesNo,
+                                        Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+        },
+        [this] {
+            m_zoom->setEnabled(true);
+            showProcessing(true);
+        });
+    redraw();
+    showProcessing(false);
+}
+
+void PlotFile::openfileforplot_Click()
+{
+    // Every file is offered: recordings carry whatever name the user gave them.
+    const QString chosen =
+        m_dialogs.openFileName(this, QStringLiteral("Open"), QStringLiteral("All Files (*)"));
+    if (chosen.isEmpty())
+        return;
+    m_state.plotFileName = chosen;
+    loadPlotFile();
+}
+
+void PlotFile::exit_plot_Click()
+{
+    m_link.SetPolling(1);
+    hide();
+}
+
+void PlotFile::selectdata_Click(int index)
+{
+    if (index == 0) {
+        m_state.dataColumnStart = PlotState::ValueColumn;
+        m_state.dataColumnWidth = PlotState::ValueWidth;
+    } else {
+        m_state.dataColumnStart = PlotState::TemperatureColumn;
+        m_state.dataColumnWidth = PlotState::TemperatureWidth;
+    }
+    if (!m_state.plotFileName.isEmpty())
+        loadPlotFile();
+}
+
+void PlotFile::set_scale_Click(int index)
+{
+    if (index == 0) {
+        m_chart.yAxisStyle = ChartModel::YAxisAuto;
+    } else if (index == 1) {
+        const QString answer =
+            m_dialogs.inputBox(this, QStringLiteral("Enter minimum value for Y (vertical) axis"),
+                               QStringLiteral("Min Y"), yLimitDefault(m_chart, YLimit::Min));
+        applyYLimit(m_state, m_chart, YLimit::Min, answer);
+    } else if (index == 2) {
+        const QString answer =
+            m_dialogs.inputBox(this, QStringLiteral("Enter maximum value for Y (vertical) axis"),
+                               QStringLiteral("Max Y"), yLimitDefault(m_chart, YLimit::Max));
+        applyYLimit(m_state, m_chart, YLimit::Max, answer);
+    }
+    redraw();
+}
+
+void PlotFile::set_x_label_Click(int index)
+{
+    applyXLabels(m_state, m_chart, index == 1 ? XLabels::Sequence : XLabels::Time);
+    redraw();
+}
+
+void PlotFile::set_title_Click(int index)
+{
+    auto ask = [this](const QString &prompt, const QString &title, QString &target) {
+        const QString answer = m_dialogs.inputBox(this, prompt, title, target);
+        if (!answer.isEmpty())
+            target = answer;
+    };
+    switch (index) {
+    case 0:
+        ask(QStringLiteral("Enter title for the X axis"), QStringLiteral("X Title"), m_chart.bottomTitle);
+        break;
+    case 1:
+        ask(QStringLiteral("Enter title for the Y axis"), QStringLiteral("Y Title"), m_chart.leftTitle);
+        break;
+    case 2:
+        ask(QStringLiteral("Enter Graph title"), QStringLiteral("Graph Title"), m_chart.graphTitle);
+        break;
+    case 3:
+        m_chart.bottomTitle.clear();
+        break;
+    case 4:
+        m_chart.leftTitle.clear();
+        break;
+    case 5:
+        m_chart.graphTitle.clear();
+        break;
+    default:
+        break;
+    }
+    redraw();
+}
+
+void PlotFile::set_grid_Click(int index)
+{
+    if (index >= ChartModel::GridNone && index <= ChartModel::GridBoth)
+        m_chart.gridStyle = index;
+    else
+        m_dialogs.messageBox(this, QStringLiteral("No such setting"), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Exclamation);
+    redraw();
+}
+
+void PlotFile::ZoomIn_Click()
+{
+    if (!m_zoom->isEnabled())
+        return;
+    auto warn = [this](const QString &text) {
+        m_dialogs.messageBox(this, text, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    };
+    const QString title = zoomTitle(m_state.recordCount);
+    const QString startText = m_dialogs.inputBox(this, QStringLiteral("Enter the starting record number"),
+                                                 title, QStringLiteral("1"));
+    if (startText.isEmpty())
+        return;
+    const qint64 start = recordNumber(startText);
+    if (const auto problem = zoomStartProblem(start, m_state.recordCount)) {
+        warn(*problem);
+        return;
+    }
+    const QString endText = m_dialogs.inputBox(
+        this, QStringLiteral("Enter the ending record number (max. to_plot records 3600)"), title, QString());
+    if (endText.isEmpty())
+        return;
+    const qint64 end = recordNumber(endText);
+    if (const auto problem = zoomEndProblem(start, end, m_state.recordCount, startText, endText)) {
+        warn(*problem);
+        return;
+    }
+    LoadPlotRange(m_state, m_chart, start, end - start + 1, [this] { showProcessing(true); });
+    redraw();
+    showProcessing(false);
+}
+
+void PlotFile::clear_graphics_Click()
+{
+    m_chart.resetData();
+    redraw();
+}
+
+void PlotFile::Pgraphics_Click()
+{
+    m_link.SetPolling(0);
+    const QSize size = m_view->size().isEmpty() ? QSize(528, 241) : m_view->size();
+    m_printer.printImage(ChartRenderer::image(m_chart, size, PrintDpi / 96.0));
+    m_printer.endDoc();
+    m_link.SetPolling(1);
+}
+
+void PlotFile::closeEvent(QCloseEvent *event)
+{
+    // Closing unloads the window: shown again, it starts afresh.
+    m_link.SetPolling(1);
+    m_loaded = false;
+    event->accept();
+}
+
+void PlotFile::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (QWidget *main = parentWidget()) {
+            main->window()->activateWindow();
+            main->window()->setFocus();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PlotFile::resizeEvent(QResizeEvent *event)
+{
+    if (!isMinimized())
+        setWindowTitle(QString::fromLatin1(Caption));
+    QWidget::resizeEvent(event);
+}
+
+void PlotFile::changeEvent(QEvent *event)
+{
+    // The chart redraws whenever the window becomes active.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        redraw();
+    QWidget::changeEvent(event);
+}
+
+} // namespace quorvane

@@ -1,0 +1,83 @@
+#pragma once
+// The window that plots a recording or datalogger file: File (Open, Exit),
+// the plotted field, the Y scale, the X labels, the titles, the grid, a
+// record range (Zoom), Clear and Print. open() is the main window's command:
+// it stops the live loop's polling and shows the window; Exit, closing the
+// window and Print start polling again. Esc hands the keyboard to the parent
+// (the main window) and leaves polling stopped. The handlers are public so
+// that a test can run each command as a menu click would.
+
+#include "plot/ChartModel.h"
+#include "plot/PlotState.h"
+
+#include <QWidget>
+
+class QAction;
+class QChart;
+class QChartView;
+class QLabel;
+class QMenuBar;
+
+namespace quorvane {
+
+class Dialogs;
+class LinkControl;
+class Printer;
+
+class PlotFile : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *Caption = "Quorvane  --  Plot Data ";
+
+    // `parent` is the main window: the plot window stays a window of its own
+    // above it, and Esc gives it the focus.
+    PlotFile(LinkControl &link, Dialogs &dialogs, Printer &printer, QWidget *parent = nullptr);
+
+    const PlotState &state() const { return m_state; }
+    const ChartModel &chart() const { return m_chart; }
+    QAction *zoomAction() const { return m_zoom; }
+    QMenuBar *menuBar() const { return m_menus; }
+    QChartView *chartView() const { return m_view; }
+
+public slots:
+    // File, "&Plot Data from File" of the main window.
+    void open();
+
+    void openfileforplot_Click();
+    void exit_plot_Click();
+    void selectdata_Click(int index);
+    void set_scale_Click(int index);
+    void set_x_label_Click(int index);
+    void set_title_Click(int index);
+    void set_grid_Click(int index);
+    void ZoomIn_Click();
+    void clear_graphics_Click();
+    void Pgraphics_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void formLoad();
+    void loadPlotFile();
+    void redraw();
+    void showProcessing(bool shown);
+
+    LinkControl &m_link;
+    Dialogs &m_dialogs;
+    Printer &m_printer;
+    PlotState m_state;
+    ChartModel m_chart;
+    bool m_loaded = false;
+
+    QMenuBar *m_menus = nullptr;
+    QAction *m_zoom = nullptr;
+    QChartView *m_view = nullptr;
+    QChart *m_qchart = nullptr;
+    QLabel *m_processing = nullptr;
+};
+
+} // namespace quorvane
