@@ -20,6 +20,11 @@ const QString plotUsage = QStringLiteral(
     "         [--from N --to M] [--x-labels time|sequence] [--title T] [--x-title T] [--y-title T]\n"
     "         [--y-min V] [--y-max V] [--grid none|horizontal|vertical|both] [--size WxH]\n"
     "         [--points CSV] [--force]\n");
+const QString downloadUsage =
+    QStringLiteral("Usage: quorvane-cli download --port PORT [--start-time HH:MM:SS] [--wait SECONDS]\n"
+                   "                             [--raw FILE] [--append] [--quiet] LOGFILE\n");
+const QString convertLogUsage =
+    QStringLiteral("Usage: quorvane-cli convert-log IMAGE [--start-time HH:MM:SS] [--append] LOGFILE\n");
 const QString toolUsage = QStringLiteral("Usage: quorvane-cli COMMAND [OPTION]... ARGUMENT...\n"
                                          "       quorvane-cli --help | --version\n");
 
@@ -326,6 +331,114 @@ CliCommand parsePlot(const QStringList &args)
     return c;
 }
 
+// The time the meter began logging: HH:MM:SS as a time of day.
+std::optional<QString> startTimeProblem(const QString &v)
+{
+    static const QRegularExpression time(QStringLiteral("^([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})$"));
+    const QRegularExpressionMatch m = time.match(v);
+    if (!m.hasMatch() || m.captured(1).toInt() > 23 || m.captured(2).toInt() > 59 ||
+        m.captured(3).toInt() > 59)
+        return QStringLiteral("'%1' is not a time of day HH:MM:SS (such as 20:06:00)").arg(v);
+    return std::nullopt;
+}
+
+OptionSpec startTimeOption(QString &startTime)
+{
+    return {{QStringLiteral("--start-time")}, true, [&startTime](const QString &v) -> std::optional<QString> {
+                if (auto problem = startTimeProblem(v))
+                    return problem;
+                startTime = v;
+                return std::nullopt;
+            }};
+}
+
+OptionSpec flagOption(const QString &name, bool &flag)
+{
+    return {{name}, false, [&flag](const QString &) -> std::optional<QString> {
+                flag = true;
+                return std::nullopt;
+            }};
+}
+
+CliCommand parseDownload(const QStringList &args)
+{
+    CliCommand c;
+    c.kind = CliCommand::Kind::Download;
+    DownloadOptions &o = c.download;
+    bool portGiven = false;
+    const QList<OptionSpec> specs = {
+        {{QStringLiteral("--port")},
+         true,
+         [&](const QString &v) -> std::optional<QString> {
+             if (v.isEmpty())
+                 return QStringLiteral("the device is empty");
+             o.port = v;
+             portGiven = true;
+             return std::nullopt;
+         }},
+        startTimeOption(o.startTime),
+        {{QStringLiteral("--wait")},
+         true,
+         [&](const QString &v) -> std::optional<QString> {
+             const std::optional<double> seconds = plainNumber(v);
+             if (!seconds || *seconds <= 0 || *seconds > 3600)
+                 return QStringLiteral("'%1' is not a number of seconds above 0 and up to 3600").arg(v);
+             o.waitMs = int(*seconds * 1000 + 0.5);
+             return std::nullopt;
+         }},
+        {{QStringLiteral("--raw")},
+         true,
+         [&](const QString &v) -> std::optional<QString> {
+             if (v.isEmpty())
+                 return QStringLiteral("the file is empty");
+             o.raw = v;
+             return std::nullopt;
+         }},
+        flagOption(QStringLiteral("--append"), o.append),
+        flagOption(QStringLiteral("--quiet"), o.quiet),
+    };
+    QStringList positional;
+    const QString command = QStringLiteral("download");
+    if (auto early = walk(args, specs, positional, downloadUsage, command, CliArguments::downloadHelp()))
+        return *early;
+    if (!portGiven)
+        return error(QStringLiteral("the port is missing (--port PORT)"), downloadUsage, command);
+    if (positional.isEmpty())
+        return error(QStringLiteral("the log file is missing"), downloadUsage, command);
+    if (positional.size() > 1)
+        return error(QStringLiteral("unexpected argument '%1'").arg(positional[1]), downloadUsage, command);
+    o.file = positional[0];
+    if (!o.raw.isEmpty() && o.raw == o.file)
+        return error(QStringLiteral("--raw and the log file must be different files"), downloadUsage,
+                     command);
+    return c;
+}
+
+CliCommand parseConvertLog(const QStringList &args)
+{
+    CliCommand c;
+    c.kind = CliCommand::Kind::ConvertLog;
+    ConvertLogOptions &o = c.convertLog;
+    const QList<OptionSpec> specs = {startTimeOption(o.startTime),
+                                     flagOption(QStringLiteral("--append"), o.append)};
+    QStringList positional;
+    const QString command = QStringLiteral("convert-log");
+    if (auto early = walk(args, specs, positional, convertLogUsage, command, CliArguments::convertLogHelp()))
+        return *early;
+    if (positional.size() < 2)
+        return error(positional.isEmpty() ? QStringLiteral("the image and the log file are missing")
+                                          : QStringLiteral("the log file is missing"),
+                     convertLogUsage, command);
+    if (positional.size() > 2)
+        return error(QStringLiteral("unexpected argument '%1'").arg(positional[2]), convertLogUsage, command);
+    o.image = positional[0];
+    o.file = positional[1];
+    if (o.image == o.file)
+        return error(QStringLiteral("the image and the log file must be different files"), convertLogUsage,
+                     command);
+    return c;
+}
+
 } // namespace
 
 CliCommand CliArguments::parse(const QStringList &arguments)
@@ -351,6 +464,10 @@ CliCommand CliArguments::parse(const QStringList &arguments)
             return help(exportHelp());
         if (rest.first() == u"plot")
             return help(plotHelp());
+        if (rest.first() == u"download")
+            return help(downloadHelp());
+        if (rest.first() == u"convert-log")
+            return help(convertLogHelp());
         return error(QStringLiteral("unknown command '%1'").arg(rest.first()), toolUsage, QString());
     }
     if (first == u"record")
@@ -359,6 +476,10 @@ CliCommand CliArguments::parse(const QStringList &arguments)
         return parseExport(rest);
     if (first == u"plot")
         return parsePlot(rest);
+    if (first == u"download")
+        return parseDownload(rest);
+    if (first == u"convert-log")
+        return parseConvertLog(rest);
     if (first.startsWith(u'-'))
         return error(QStringLiteral("unknown option '%1'").arg(first), toolUsage, QString());
     return error(QStringLiteral("unknown command '%1'").arg(first), toolUsage, QString());
@@ -369,12 +490,14 @@ QString CliArguments::toolHelp()
     return toolUsage +
            QStringLiteral("\n"
                           "Records the readings of the anemometer on a serial port without a window,\n"
-                          "and converts recording files for spreadsheets.\n"
+                          "downloads its datalogger memory, and converts recording files for spreadsheets.\n"
                           "\n"
                           "Commands:\n"
                           "  record       append one line per sample from the meter to a recording file\n"
                           "  export-csv   convert a recording or datalogger file to CSV\n"
                           "  plot         draw one field of a recording or datalogger file to an image\n"
+                          "  download     receive the meter's datalogger memory into a log file\n"
+                          "  convert-log  convert a kept datalogger image into a log file\n"
                           "  help COMMAND show the help of a command\n"
                           "\n"
                           "Options:\n"
@@ -385,7 +508,8 @@ QString CliArguments::toolHelp()
                           "\n"
                           "Exit status: 0 done, 1 bad arguments, 2 the port cannot be opened,\n"
                           "3 a file cannot be read or written, 4 export-csv skipped lines\n"
-                          "or plot found no recording line at the start of the file.\n");
+                          "or plot found no recording line at the start of the file,\n"
+                          "5 download or convert-log found no image, or one too short or malformed.\n");
 }
 
 QString CliArguments::recordHelp()
@@ -463,6 +587,61 @@ QString CliArguments::plotHelp()
                "Exit status: 0 done, 1 bad arguments or a range the file does not have, 3 FILE\n"
                "cannot be read or OUT or CSV cannot be written, 4 the first line is not a\n"
                "recording line (see --force).\n");
+}
+
+QString CliArguments::downloadHelp()
+{
+    return downloadUsage +
+           QStringLiteral(
+               "\n"
+               "Receives the meter's datalogger memory on PORT, as the window's \"Down Load\"\n"
+               "does, and appends one line per stored record to LOGFILE (the layout of a\n"
+               "recording file, the battery field without a comma), stamped from the start\n"
+               "time on by the meter's sampling interval. Switch the meter's RS-232 output\n"
+               "off first (turn it off and on again), start the command, then press the\n"
+               "meter's D. LOAD key. The command waits for the image to begin, receives\n"
+               "until the line has been silent for 2 seconds, shows the record count as it\n"
+               "grows on standard error and prints \"N records received\" on standard output.\n"
+               "A failed download creates no LOGFILE and leaves an existing one as it was.\n"
+               "\n"
+               "Options:\n"
+               "      --port PORT             the meter's serial device: a path such as\n"
+               "                              /dev/ttyUSB0, or COM1 to COM7 as the window\n"
+               "                              program names them\n"
+               "      --start-time HH:MM:SS   the time the meter began logging (default\n"
+               "                              00:00:00); the first record is one interval later\n"
+               "      --wait SECONDS          how long to wait for the image to begin (default 10)\n"
+               "      --raw FILE              also keep the bytes exactly as received in FILE\n"
+               "                              (replaced when it exists), also when the download\n"
+               "                              fails, for convert-log or for a look at them\n"
+               "      --append                add the records to an existing LOGFILE; without it\n"
+               "                              an existing LOGFILE is an error\n"
+               "      --quiet                 no waiting notice and no record count\n"
+               "  -h, --help                  show this help and exit\n"
+               "\n"
+               "Exit status: 0 done, 1 bad arguments or LOGFILE exists without --append,\n"
+               "2 the port cannot be opened, 3 a file cannot be written, 5 no image arrived,\n"
+               "or it was too short or malformed (a meter still sending live readings).\n");
+}
+
+QString CliArguments::convertLogHelp()
+{
+    return convertLogUsage +
+           QStringLiteral(
+               "\n"
+               "Converts a datalogger image kept by 'download --raw' the same way download\n"
+               "does, and appends the lines to LOGFILE: to stamp the records again with\n"
+               "another start time, for example. Prints \"N records converted\".\n"
+               "\n"
+               "Options:\n"
+               "      --start-time HH:MM:SS   the time the meter began logging (default 00:00:00)\n"
+               "      --append                add the records to an existing LOGFILE; without it\n"
+               "                              an existing LOGFILE is an error\n"
+               "  -h, --help                  show this help and exit\n"
+               "\n"
+               "Exit status: 0 done, 1 bad arguments or LOGFILE exists without --append,\n"
+               "3 IMAGE cannot be read or LOGFILE cannot be written, 5 IMAGE is not a\n"
+               "datalogger image (it does not begin with CR, or is too short or too long).\n");
 }
 
 QString CliArguments::version()

@@ -1,6 +1,7 @@
 #include "cli/CliTool.h"
 
 #include "cli/PlotCommand.h"
+#include "cli/DownloadCommand.h"
 #include "cli/Recorder.h"
 #include "common/Clock.h"
 #include "common/StopSignals.h"
@@ -15,6 +16,32 @@
 #include <csignal>
 
 namespace quorvane {
+
+namespace {
+
+// COM1..COM7 name the ports as the window's COM menu does; anything else is a
+// device path, opened as it is.
+const QRegularExpression &comName()
+{
+    static const QRegularExpression name(QStringLiteral("^COM([1-7])$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return name;
+}
+
+std::function<PortNames()> portNamesFor(const QString &port)
+{
+    if (comName().match(port).hasMatch())
+        return &PortNames::fromSystem;
+    return [port] { return PortNames({}, {port}); };
+}
+
+int portNumberFor(const QString &port)
+{
+    const QRegularExpressionMatch com = comName().match(port);
+    return com.hasMatch() ? com.captured(1).toInt() : 1;
+}
+
+} // namespace
 
 CliTool::CliTool(QIODevice &input, QIODevice &output, QIODevice &errors)
     : m_input(input), m_output(output), m_errors(errors)
@@ -43,6 +70,13 @@ int CliTool::run(const QStringList &arguments)
         return exportCsv(command.exportCsv);
     case CliCommand::Kind::Plot:
         return PlotCommand::run(command.plot, m_errors);
+    case CliCommand::Kind::Download: {
+        QtSerialComm comm(portNamesFor(command.download.port));
+        comm.setPortNumber(portNumberFor(command.download.port));
+        return DownloadCommand(m_output, m_errors).download(command.download, comm);
+    }
+    case CliCommand::Kind::ConvertLog:
+        return DownloadCommand(m_output, m_errors).convertLog(command.convertLog);
     }
     return BadArguments;
 }
@@ -92,21 +126,8 @@ int CliTool::exportCsv(const ExportOptions &options)
 
 int CliTool::record(const RecordOptions &options)
 {
-    // COM1..COM7 are named as the window's COM menu names them; anything else is
-    // a device path, opened as it is.
-    static const QRegularExpression comName(QStringLiteral("^COM([1-7])$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch com = comName.match(options.port);
-    std::function<PortNames()> names = &PortNames::fromSystem;
-    int number = 1;
-    if (com.hasMatch()) {
-        number = com.captured(1).toInt();
-    } else {
-        const QString path = options.port;
-        names = [path] { return PortNames({}, {path}); };
-    }
-    QtSerialComm comm(names);
-    comm.setPortNumber(number);
+    QtSerialComm comm(portNamesFor(options.port));
+    comm.setPortNumber(portNumberFor(options.port));
 
     SystemClock clock;
     Recorder recorder(options, comm, clock, m_errors);
