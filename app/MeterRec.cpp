@@ -5,8 +5,12 @@
 #include "common/NumberText.h"
 #include "common/Twips.h"
 #include "displays/DisplayLook.h"
+#include "logger/ui/Logger.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "plot/ui/PlotFile.h"
+#include "recording/FileLines.h"
+#include "viewer/ui/VIEW.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -151,10 +155,10 @@ void MeterRec::buildMenus()
     m_fileName = item(file, "FileName", QStringLiteral("&Name"));
     m_fileStart = item(file, "FileStart", QStringLiteral("&Start Recording"));
     m_fileStop = item(file, "FileStop", QStringLiteral("&End Recording"));
-    item(file, "ViewFile", QStringLiteral("&View File"));
+    QAction *view = item(file, "ViewFile", QStringLiteral("&View File"));
     file->addSeparator();
     m_printData = item(file, "Pdata", QStringLiteral("Print &Data"));
-    item(file, "PlotDataFromFile", QStringLiteral("&Plot Data from File"));
+    QAction *plot = item(file, "PlotDataFromFile", QStringLiteral("&Plot Data from File"));
     file->addSeparator();
     QAction *quit = item(file, "quit", QStringLiteral("E&xit"));
     for (QAction *action : {m_fileName, m_fileStart, m_fileStop, m_printData})
@@ -164,6 +168,8 @@ void MeterRec::buildMenus()
     connect(m_fileStop, &QAction::triggered, this, &MeterRec::FileStop_Click);
     connect(m_printData, &QAction::triggered, this, &MeterRec::Pdata_Click);
     connect(quit, &QAction::triggered, this, &MeterRec::quit_Click);
+    connect(view, &QAction::triggered, this, &MeterRec::ViewFile_Click);
+    connect(plot, &QAction::triggered, this, &MeterRec::PlotDataFromFile_Click);
 
     QMenu *display = bar->addMenu(QStringLiteral("&Display"));
     QAction *digital = item(display, "DigitalMeter", QStringLiteral("&Digital"), "Ctrl+D");
@@ -206,6 +212,7 @@ void MeterRec::buildMenus()
 
     QAction *logger = bar->addAction(QStringLiteral("&Datalogger"));
     logger->setObjectName(QStringLiteral("logger_DMM"));
+    connect(logger, &QAction::triggered, this, &MeterRec::logger_DMM_Click);
     QAction *version = bar->addAction(QStringLiteral("v3.0"));
     version->setObjectName(QStringLiteral("Ver"));
     version->setEnabled(false);
@@ -352,22 +359,46 @@ void MeterRec::Pdata_Click()
     if (!recording.isNamed())
         return;
     const QString name = recording.fileName();
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    FileLines file;
+    if (!file.open(name)) {
         m_services.dialogs.messageBox(this, QStringLiteral("The file %1 cannot be read.").arg(name),
                                       Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, file.errorString());
         return;
     }
     Printer &printer = m_services.printer;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        printer.printLine(QStringLiteral("    ") + QString::fromLatin1(line));
-    }
+    QString line;
+    while (file.readLine(line))
+        printer.printLine(QStringLiteral("    ") + line);
     printer.endDoc();
+}
+
+void MeterRec::ViewFile_Click()
+{
+    if (!m_view)
+        m_view = new VIEW(m_services.dialogs, m_services.printer, this);
+    showWindow(m_view);
+}
+
+void MeterRec::PlotDataFromFile_Click()
+{
+    if (!m_plot)
+        m_plot = new PlotFile(m_session, m_services.dialogs, m_services.printer, this);
+    // Opening stops polling (a running recording keeps sampling) and shows the window.
+    m_plot->open();
+}
+
+void MeterRec::logger_DMM_Click()
+{
+    if (!m_logger)
+        m_logger = new Logger(m_session, m_services.dialogs, m_statusNotice, this);
+    showWindow(m_logger);
+}
+
+void MeterRec::showWindow(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void MeterRec::ShowRecordingNotice(bool show)

@@ -5,11 +5,14 @@
 // Handlers keep the names users and documentation know them by; widgets carry
 // their control names as object names ("Label1(7)", "FileName", "port_number(0)").
 
+#include "app/ChkSpeedNotice.h"
 #include "app/DisplayWindows.h"
 #include "app/Services.h"
 #include "session/LiveSession.h"
 
 #include <QMainWindow>
+
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -22,6 +25,9 @@ namespace quorvane {
 
 class BoxLabel;
 class ChkSpeed;
+class Logger;
+class PlotFile;
+class VIEW;
 
 class MeterRec : public QMainWindow {
     Q_OBJECT
@@ -44,9 +50,18 @@ public:
     void SetUp_Click();
     void SetLow_Click();
     void Label1_DblClick(int index);
+    // File, "&View File"; File, "&Plot Data from File"; "&Datalogger": open the
+    // window, made at its first use and kept with its state.
+    void ViewFile_Click();
+    void PlotDataFromFile_Click();
+    void logger_DMM_Click();
 
     // The status window that shows the "Recording !" notice.
-    void setStatusWindow(ChkSpeed *statusWindow) { m_statusWindow = statusWindow; }
+    void setStatusWindow(ChkSpeed *statusWindow)
+    {
+        m_statusWindow = statusWindow;
+        m_statusNotice.setWindow(statusWindow);
+    }
 
     // What ends the program; the real program quits the event loop.
     void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
@@ -60,6 +75,7 @@ private:
     void buildMenus();
     void describePorts();
     void showGraphMode(LiveSession::GraphMode mode);
+    static void showWindow(QWidget *window);
     void reportRecordingFailure(const QString &file, const QString &reason);
     void Form_Unload();
     void ShowRecordingNotice(bool show);
@@ -69,6 +85,10 @@ private:
     LiveSession m_session;
     DisplayWindows m_displays;
     ChkSpeed *m_statusWindow = nullptr;
+    ChkSpeedNotice m_statusNotice;
+    QPointer<VIEW> m_view;
+    QPointer<PlotFile> m_plot;
+    QPointer<Logger> m_logger;
     std::function<void()> m_exit;
 
     std::array<BoxLabel *, ReadoutBoxes::Count> m_boxLabels{};

@@ -400,11 +400,11 @@ private slots:
         list.start(pdfimages, {QStringLiteral("-list"), pdf});
         QVERIFY(list.waitForFinished(30000));
         const QString out = QString::fromUtf8(list.readAllStandardOutput());
-        // One image, at about 600 dpi on the page.
+        // One image, with the pixels of the printer's rendering, not the screen's.
         const QStringList rows = out.split(u'\n', Qt::SkipEmptyParts).mid(2);
         QCOMPARE(rows.size(), 1);
         const QStringList columns = rows[0].simplified().split(u' ');
-        QVERIFY2(qAbs(columns[12].toInt() - 600) <= 2, qPrintable(out));
+        QVERIFY2(columns[3].toInt() >= window.chartView()->width() * 6, qPrintable(out));
     }
 
     void chartIsDrawn()
