@@ -1,7 +1,7 @@
 #include "cli/CliTool.h"
 
-#include "cli/PlotCommand.h"
 #include "cli/DownloadCommand.h"
+#include "cli/PlotCommand.h"
 #include "cli/Recorder.h"
 #include "common/Clock.h"
 #include "common/StopSignals.h"

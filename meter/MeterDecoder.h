@@ -1,7 +1,7 @@
 #pragma once
 // The two decoders of a frame, called in this order with the bytes of one
-// frame (the digits depend on the status): DecodeStatus with the status bytes, DecodeDigits with the digit bytes.
-// Both accept any bytes and never fail.
+// frame (the digits depend on the status): DecodeStatus with the status bytes, DecodeDigits with the digit
+// bytes. Both accept any bytes and never fail.
 
 #include "meter/DecoderWrites.h"
 #include "meter/MeterReading.h"

@@ -7,8 +7,8 @@
 namespace quorvane {
 
 struct Globals {
-    int TickPeriodMs = 1000; // period of the sample tick
-    int SampleTickCount = 0; // ticks since the last sample
+    int TickPeriodMs = 1000;    // period of the sample tick
+    int SampleTickCount = 0;    // ticks since the last sample
     bool PortOpened = false;    // a port has been opened
     bool GraphScaleSet = false; // the strip chart's Y axis was set by the user or kept across a restart
     MeterReading reading;
