@@ -122,6 +122,18 @@ std::optional<double> plainNumber(const QString &text)
     return QString(text).replace(u',', u'.').trimmed().toDouble();
 }
 
+// --port DEVICE, shared by the commands that talk to the meter.
+OptionSpec portOption(QString &port, bool &given)
+{
+    return {{QStringLiteral("--port")}, true, [&port, &given](const QString &v) -> std::optional<QString> {
+                if (v.isEmpty())
+                    return QStringLiteral("the device is empty");
+                port = v;
+                given = true;
+                return std::nullopt;
+            }};
+}
+
 CliCommand parseRecord(const QStringList &args)
 {
     CliCommand c;
@@ -129,15 +141,7 @@ CliCommand parseRecord(const QStringList &args)
     RecordOptions &o = c.record;
     bool portGiven = false;
     const QList<OptionSpec> specs = {
-        {{QStringLiteral("--port")},
-         true,
-         [&](const QString &v) -> std::optional<QString> {
-             if (v.isEmpty())
-                 return QStringLiteral("the device is empty");
-             o.port = v;
-             portGiven = true;
-             return std::nullopt;
-         }},
+        portOption(o.port, portGiven),
         {{QStringLiteral("--sample-time")},
          true,
          [&](const QString &v) -> std::optional<QString> {
@@ -367,15 +371,7 @@ CliCommand parseDownload(const QStringList &args)
     DownloadOptions &o = c.download;
     bool portGiven = false;
     const QList<OptionSpec> specs = {
-        {{QStringLiteral("--port")},
-         true,
-         [&](const QString &v) -> std::optional<QString> {
-             if (v.isEmpty())
-                 return QStringLiteral("the device is empty");
-             o.port = v;
-             portGiven = true;
-             return std::nullopt;
-         }},
+        portOption(o.port, portGiven),
         startTimeOption(o.startTime),
         {{QStringLiteral("--wait")},
          true,

@@ -4,6 +4,7 @@
 
 #include "cli/CliArguments.h"
 #include "tests/support/PlotFiles.h"
+#include "tests/support/Poppler.h"
 #include "tests/support/TestFiles.h"
 
 #include <QImage>
@@ -108,15 +109,9 @@ private slots:
 
         QCOMPARE(plot({in, "-o", path("a.pdf"), "--x-title", "Time of day"}).status, 0);
         QVERIFY(readAll(path(QStringLiteral("a.pdf"))).startsWith("%PDF"));
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (!pdftotext.isEmpty()) {
-            QProcess text;
-            text.start(pdftotext, {path("a.pdf"), "-"});
-            QVERIFY(text.waitForFinished(30000));
-            const QByteArray words = text.readAllStandardOutput();
-            QVERIFY2(words.contains("Time of day"), words.constData()); // drawn as text, not pixels
-            QVERIFY(words.contains("00:01:40.0"));
-        }
+        const QString words = poppler(QStringLiteral("pdftotext"), {path("a.pdf"), QStringLiteral("-")});
+        QVERIFY2(words.contains(u"Time of day"), qPrintable(words)); // drawn as text, not pixels
+        QVERIFY(words.contains(u"00:01:40.0"));
     }
 
     // --points against a fold done here, on generated files around the fold's edges.

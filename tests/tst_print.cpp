@@ -6,6 +6,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MemorySerialComm.h"
+#include "tests/support/Poppler.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -20,19 +21,6 @@
 using namespace quorvane;
 
 namespace {
-
-// Output of one of poppler's tools for the PDF; empty when it failed.
-QString poppler(const QString &tool, const QStringList &arguments)
-{
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty())
-        qFatal("%s is missing: scripts/install-deps.sh installs poppler-utils", qPrintable(tool));
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QStringList textLines(const QString &pdf)
 {

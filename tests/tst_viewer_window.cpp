@@ -4,6 +4,7 @@
 // the real printer into a PDF read back with pdftotext.
 
 #include "platform/QtPrinter.h"
+#include "tests/support/Poppler.h"
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
@@ -51,15 +52,11 @@ QByteArray lines(int count, const QByteArray &pattern = recordingLine)
 
 QStringList textLines(const QString &pdf)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (program.isEmpty())
-        qFatal("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
-    QProcess process;
-    process.start(program, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    const QString text =
+        poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (text.isEmpty())
         return {QStringLiteral("<pdftotext failed>")};
-    QStringList out = QString::fromUtf8(process.readAllStandardOutput())
-                          .split(QRegularExpression(QStringLiteral("[\r\n\f]+")));
+    QStringList out = text.split(QRegularExpression(QStringLiteral("[\r\n\f]+")));
     out.removeAll(QString());
     for (QString &l : out)
         l = l.trimmed();
