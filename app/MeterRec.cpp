@@ -4,6 +4,7 @@
 #include "app/ChkSpeed.h"
 #include "common/NumberText.h"
 #include "common/Twips.h"
+#include "common/Version.h"
 #include "displays/DisplayLook.h"
 #include "logger/ui/Logger.h"
 #include "platform/Dialogs.h"
@@ -213,7 +214,7 @@ void MeterRec::buildMenus()
     QAction *logger = bar->addAction(QStringLiteral("&Datalogger"));
     logger->setObjectName(QStringLiteral("logger_DMM"));
     connect(logger, &QAction::triggered, this, &MeterRec::logger_DMM_Click);
-    QAction *version = bar->addAction(QStringLiteral("v3.0"));
+    QAction *version = bar->addAction(QStringLiteral("v") + QLatin1String(VersionText));
     version->setObjectName(QStringLiteral("Ver"));
     version->setEnabled(false);
 }
@@ -308,15 +309,17 @@ void MeterRec::showGraphMode(LiveSession::GraphMode mode)
                                                               : QStringLiteral("Graphic Mode -- DOT"));
 }
 
-void MeterRec::reportRecordingFailure(const QString &file, const QString &reason)
+void MeterRec::reportRecordingFailure(const QString &file, const QString &reason, bool fileGone)
 {
     ShowRecordingNotice(false);
-    m_services.dialogs.messageBox(
-        this,
-        QStringLiteral("Recording ended: the file %1 cannot be written (%2). The lines recorded "
-                       "before are kept.")
-            .arg(file, reason),
-        Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    const QString text =
+        fileGone
+            ? QStringLiteral("Recording ended: the file %1 cannot be written (%2). The file or its folder "
+                             "has been removed, and the lines recorded before went with it.")
+            : QStringLiteral("Recording ended: the file %1 cannot be written (%2). The lines recorded "
+                             "before are kept.");
+    m_services.dialogs.messageBox(this, text.arg(file, reason), Dialogs::Buttons::Ok,
+                                  Dialogs::Icon::Exclamation);
 }
 
 void MeterRec::FileName_Click()

@@ -76,7 +76,7 @@ private:
     void describePorts();
     void showGraphMode(LiveSession::GraphMode mode);
     static void showWindow(QWidget *window);
-    void reportRecordingFailure(const QString &file, const QString &reason);
+    void reportRecordingFailure(const QString &file, const QString &reason, bool fileGone);
     void Form_Unload();
     void ShowRecordingNotice(bool show);
     void showRecordingMenus();

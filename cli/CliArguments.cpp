@@ -1,5 +1,6 @@
 #include "cli/CliArguments.h"
 
+#include "common/Version.h"
 #include "plot/ui/ChartRenderer.h"
 #include "readout/SampleRules.h"
 
@@ -113,10 +114,12 @@ std::optional<CliCommand> walk(const QStringList &args, const QList<OptionSpec> 
     return std::nullopt;
 }
 
-// A number of seconds, "2.5" or "2,5" alike; nothing when the text is not a number.
+// A number of seconds, "2.5" or "2,5" alike, with a sign or without (a negative
+// number is a number too, which the clamping turns into 1); nothing when the text
+// is not a number.
 std::optional<double> plainNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[0-9]+([.,][0-9]*)?\\s*$"));
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]+([.,][0-9]*)?\\s*$"));
     if (!number.match(text).hasMatch())
         return std::nullopt;
     return QString(text).replace(u',', u'.').trimmed().toDouble();
@@ -642,7 +645,7 @@ QString CliArguments::convertLogHelp()
 
 QString CliArguments::version()
 {
-    return QStringLiteral("quorvane-cli 3.0\n");
+    return versionLine(QString::fromLatin1(Program));
 }
 
 } // namespace quorvane

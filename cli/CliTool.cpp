@@ -83,45 +83,55 @@ int CliTool::run(const QStringList &arguments)
 
 int CliTool::exportCsv(const ExportOptions &options)
 {
-    QByteArray contents;
-    if (options.file == u"-") {
-        contents = m_input.readAll();
-    } else {
-        QFile file(options.file);
+    QFile file;
+    QIODevice *input = &m_input;
+    if (options.file != u"-") {
+        file.setFileName(options.file);
         if (!file.open(QIODevice::ReadOnly)) {
             error(QStringLiteral("quorvane-cli: cannot read %1: %2\n").arg(options.file, file.errorString()));
             return FileFailed;
         }
-        contents = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            error(QStringLiteral("quorvane-cli: cannot read %1: %2\n").arg(options.file, file.errorString()));
-            return FileFailed;
-        }
+        input = &file;
     }
 
-    const CsvConversion converted = CsvExport::convert(contents);
-    for (const CsvSkippedLine &skipped : converted.skipped)
+    const auto reportSkipped = [&](const CsvSkippedLine &skipped) {
         error(QStringLiteral("quorvane-cli: %1:%2: not a recording line (%3), skipped\n")
                   .arg(options.file)
                   .arg(skipped.lineNumber)
                   .arg(skipped.problem));
+    };
+    const auto readFailed = [&] {
+        error(QStringLiteral("quorvane-cli: cannot read %1: %2\n").arg(options.file, input->errorString()));
+        return FileFailed;
+    };
 
+    // Line in, line out: the memory used does not grow with the file.
+    CsvStreamResult converted;
     if (options.output.isEmpty() || options.output == u"-") {
-        if (m_output.write(converted.csv) != converted.csv.size()) {
+        converted = CsvExport::stream(*input, m_output, reportSkipped);
+        if (converted.readFailed)
+            return readFailed();
+        if (converted.writeFailed) {
             error(QStringLiteral("quorvane-cli: cannot write the CSV: %1\n").arg(m_output.errorString()));
             return FileFailed;
         }
     } else {
         // Written beside and renamed at the end: a failed export leaves no half file.
         QSaveFile out(options.output);
-        if (!out.open(QIODevice::WriteOnly) || out.write(converted.csv) != converted.csv.size() ||
-            !out.commit()) {
+        if (out.open(QIODevice::WriteOnly)) {
+            converted = CsvExport::stream(*input, out, reportSkipped);
+            if (converted.readFailed) {
+                out.cancelWriting();
+                return readFailed();
+            }
+        }
+        if (!out.isOpen() || converted.writeFailed || !out.commit()) {
             error(
                 QStringLiteral("quorvane-cli: cannot write %1: %2\n").arg(options.output, out.errorString()));
             return FileFailed;
         }
     }
-    return converted.skipped.isEmpty() ? Done : LinesSkipped;
+    return converted.skipped == 0 ? Done : LinesSkipped;
 }
 
 int CliTool::record(const RecordOptions &options)

@@ -45,13 +45,20 @@ int Recorder::run()
     QEventLoop loop;
     m_quit = [&loop](int status) { loop.exit(status); };
 
-    connect(&session, &LiveSession::recordingFailed, this, [&](const QString &file, const QString &reason) {
-        say(QStringLiteral("quorvane-cli: recording ended: cannot write %1: %2 (the %3 line(s) "
-                           "written before are kept)")
-                .arg(file, reason)
-                .arg(m_lines));
-        stop(3);
-    });
+    connect(
+        &session, &LiveSession::recordingFailed, this,
+        [&](const QString &file, const QString &reason, bool fileGone) {
+            say(fileGone
+                    ? QStringLiteral("quorvane-cli: recording ended: cannot write %1: %2 (the file or its "
+                                     "folder was removed; the %3 line(s) written before went with it)")
+                          .arg(file, reason)
+                          .arg(m_lines)
+                    : QStringLiteral("quorvane-cli: recording ended: cannot write %1: %2 (the %3 line(s) "
+                                     "written before are kept)")
+                          .arg(file, reason)
+                          .arg(m_lines));
+            stop(3);
+        });
     connect(&session, &LiveSession::lineRecorded, this, [&](const QString &time) {
         ++m_lines;
         if (!m_options.quiet) {

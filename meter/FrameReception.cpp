@@ -1,5 +1,6 @@
 #include "meter/FrameReception.h"
 
+#include "meter/FrameCheck.h"
 #include "meter/FrameFinder.h"
 #include "meter/MeterDecoder.h"
 
@@ -28,7 +29,9 @@ void FrameReception::tick()
     // Whatever the block holds besides the one frame is dropped with it.
     const QByteArray block = m_comm.takeAll();
     const std::optional<MeterFrame> frame = findFrame(block);
-    if (!frame)
+    // Noise that looks like a frame is dropped like a block without one: the
+    // readout keeps the last reading until the next real frame.
+    if (!frame || !isMeterFrame(*frame))
         return;
 
     DecodeStatus(m_reading, frame->statusBytes(), m_target);

@@ -1,5 +1,11 @@
 #include "meter/QtSerialComm.h"
 
+#include <QFile>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 namespace quorvane {
 
 QtSerialComm::QtSerialComm(std::function<PortNames()> names, QObject *parent)
@@ -30,7 +36,16 @@ PortOpenResult QtSerialComm::open()
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        const QString reason = explainOpenError(m_port.error(), device.path, m_port.errorString());
+        // Qt reports a port held by another program (its lock, or the device's
+        // exclusive mode) as a permission error too; a device this user may read
+        // and write can only be refused because it is in use.
+#ifdef Q_OS_WIN
+        const bool accessible = true;
+#else
+        const bool accessible = ::access(QFile::encodeName(device.path).constData(), R_OK | W_OK) == 0;
+#endif
+        const QString reason =
+            explainOpenError(m_port.error(), device.path, m_port.errorString(), accessible);
         m_port.clearError();
         return {false, device.path, reason};
     }
@@ -65,19 +80,24 @@ void QtSerialComm::send(const QByteArray &bytes)
 }
 
 QString QtSerialComm::explainOpenError(QSerialPort::SerialPortError error, const QString &device,
-                                       const QString &systemText)
+                                       const QString &systemText, bool deviceAccessible)
 {
     switch (error) {
     case QSerialPort::PermissionError:
 #ifdef Q_OS_WIN
+        Q_UNUSED(deviceAccessible)
         return QStringLiteral("%1 is in use by another program (%2). Close that program and choose "
                               "the port again.")
             .arg(device, systemText);
 #else
+        if (deviceAccessible)
+            return QStringLiteral("%1 is in use by another program (%2). Close that program (another "
+                                  "Quorvane or quorvane-cli, a terminal program) and choose the port "
+                                  "again, or choose another port.")
+                .arg(device, systemText);
         return QStringLiteral("No permission to open %1 (%2). Serial devices belong to the dialout "
                               "group: run  sudo usermod -aG dialout $USER  then log out and in "
-                              "again. If the port is in use by another program, close that "
-                              "program.")
+                              "again.")
             .arg(device, systemText);
 #endif
     case QSerialPort::DeviceNotFoundError:

@@ -30,8 +30,10 @@ public:
     void send(const QByteArray &bytes) override;
 
     // Why a device could not be opened, in words that say what to do.
+    // `deviceAccessible`: this user may read and write the device, so a refusal
+    // means another program holds it.
     static QString explainOpenError(QSerialPort::SerialPortError error, const QString &device,
-                                    const QString &systemText);
+                                    const QString &systemText, bool deviceAccessible);
 
 private:
     std::function<PortNames()> m_names;

@@ -2,12 +2,18 @@
 // Converts a recording file (or a datalogger file, same layout) to CSV for
 // spreadsheets: a header row, then one row per line with the field texts
 // without their padding, quoted as RFC 4180 says. Lines without the layout are
-// skipped and reported with their line number.
+// skipped and reported with their line number. The conversion goes line in,
+// line out (CsvExport::Converter, CsvExport::stream), so a file of any size is
+// converted in a small, constant amount of memory.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+
+#include <functional>
+
+class QIODevice;
 
 namespace quorvane {
 
@@ -22,12 +28,54 @@ struct CsvConversion {
     QList<CsvSkippedLine> skipped;
 };
 
+struct CsvStreamResult {
+    qsizetype rows = 0;
+    qsizetype skipped = 0;
+    bool readFailed = false;
+    bool writeFailed = false; // the conversion stopped at the first failed write
+};
+
 class CsvExport {
 public:
     static constexpr const char *Header = "time,unit,range,value,temperature_or_area,function,battery";
 
-    // Lines end with CR LF (a bare LF is accepted too); the last one may lack it.
+    using SkippedLineReport = std::function<void(const CsvSkippedLine &)>;
+
+    // Takes the file's bytes in pieces of any size, cut anywhere, and turns each
+    // whole line into its CSV row. Lines end with LF, a CR before it is dropped;
+    // the last line may lack its end (finish() converts it). A line too long for
+    // the layout is counted, not kept, so memory stays small whatever the input.
+    class Converter {
+    public:
+        explicit Converter(SkippedLineReport onSkipped);
+
+        // Appends the rows of the lines that `bytes` completes to `csv`.
+        void feed(QByteArrayView bytes, QByteArray &csv);
+        // Appends the row of a last line without a line end.
+        void finish(QByteArray &csv);
+
+        qsizetype rows() const { return m_rows; }
+        qsizetype skipped() const { return m_skipped; }
+
+    private:
+        void convertLine(QByteArrayView kept, qsizetype length, char last, QByteArray &csv);
+        void keep(QByteArrayView piece);
+
+        SkippedLineReport m_onSkipped;
+        QByteArray m_partial;          // the start of a line cut by the end of a piece
+        qsizetype m_partialLength = 0; // its true length, which may exceed what is kept
+        char m_partialLast = 0;        // its last byte so far (a CR before the LF is not counted)
+        qsizetype m_lineNumber = 0;
+        qsizetype m_rows = 0;
+        qsizetype m_skipped = 0;
+    };
+
+    // The whole conversion of a file held in memory; for small files and tests.
     static CsvConversion convert(QByteArrayView fileContents);
+
+    // Reads `input` to its end and writes the header and every row to `output`
+    // as it goes; each skipped line is reported as soon as it is read.
+    static CsvStreamResult stream(QIODevice &input, QIODevice &output, const SkippedLineReport &onSkipped);
 
     // One field as RFC 4180 writes it: quoted when it holds a comma, a quote,
     // CR or LF, with quotes doubled.

@@ -40,15 +40,26 @@ RecordingFields RecordingFile::fromBoxes(const ReadoutBoxes &boxes, const MeterR
 std::optional<std::array<QByteArray, RecordingFile::FieldCount>> RecordingFile::splitLine(QByteArrayView line,
                                                                                           QString *problem)
 {
+    std::array<QByteArrayView, FieldCount> views;
+    if (!splitLine(line, views, problem))
+        return std::nullopt;
+    std::array<QByteArray, FieldCount> fields;
+    for (int i = 0; i < FieldCount; ++i)
+        fields[std::size_t(i)] = views[std::size_t(i)].toByteArray();
+    return fields;
+}
+
+bool RecordingFile::splitLine(QByteArrayView line, std::array<QByteArrayView, FieldCount> &fields,
+                              QString *problem)
+{
     auto fail = [problem](const QString &why) {
         if (problem)
             *problem = why;
-        return std::nullopt;
+        return false;
     };
     if (line.size() != LineLength)
         return fail(QStringLiteral("%1 characters instead of %2").arg(line.size()).arg(LineLength));
 
-    std::array<QByteArray, FieldCount> fields;
     qsizetype start = 0;
     for (int i = 0; i < FieldCount; ++i) {
         const qsizetype width = FieldWidths[std::size_t(i)];
@@ -65,10 +76,10 @@ std::optional<std::array<QByteArray, RecordingFile::FieldCount>> RecordingFile::
         QByteArrayView text = line.sliced(start, end - start);
         while (!text.isEmpty() && text.front() == ' ')
             text = text.sliced(1);
-        fields[std::size_t(i)] = text.toByteArray();
+        fields[std::size_t(i)] = text;
         start += width;
     }
-    return fields;
+    return true;
 }
 
 } // namespace quorvane

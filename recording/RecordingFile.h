@@ -49,6 +49,11 @@ public:
     // line does not have the layout, with the reason in `problem`.
     static std::optional<std::array<QByteArray, FieldCount>> splitLine(QByteArrayView line,
                                                                        QString *problem = nullptr);
+
+    // The same without copying: the views point into `line`. For readers that go
+    // through large files line by line; `problem` is only written on failure.
+    static bool splitLine(QByteArrayView line, std::array<QByteArrayView, FieldCount> &fields,
+                          QString *problem = nullptr);
 };
 
 } // namespace quorvane

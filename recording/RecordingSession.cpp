@@ -73,7 +73,7 @@ RecordingSession::TickResult RecordingSession::receptionTick()
         file, RecordingFile::line(RecordingFile::fromBoxes(m_boxes, m_globals.reading)));
     if (!written.ok) {
         stop();
-        return {Step::Failed, file, written.reason};
+        return {Step::Failed, file, written.reason, !QFileInfo::exists(file)};
     }
     m_lastRecordedTime = time;
     return {Step::Written, file, QString()};

@@ -27,6 +27,10 @@ public:
         Step step = Step::Nothing;
         QString fileName; // the file written or failed
         QString reason;   // the system's reason of a failure
+        // A failure after which the file no longer exists (it was deleted or its
+        // folder removed): the lines recorded before are gone with it, and a
+        // message must not say they are kept.
+        bool fileGone = false;
     };
 
     RecordingSession(Globals &globals, const ReadoutBoxes &boxes);

@@ -166,7 +166,7 @@ void LiveSession::receptionTick()
     if (result.step == RecordingSession::Step::Written)
         emit lineRecorded(m_recording.LastRecordedTime());
     else if (result.step == RecordingSession::Step::Failed)
-        emit recordingFailed(result.fileName, result.reason);
+        emit recordingFailed(result.fileName, result.reason, result.fileGone);
 }
 
 void LiveSession::sampleTick()

@@ -104,8 +104,9 @@ signals:
     void recordingChanged();
     // One line was appended; its sample time.
     void lineRecorded(const QString &time);
-    // A line could not be written: the recording has ended.
-    void recordingFailed(const QString &file, const QString &reason);
+    // A line could not be written: the recording has ended. `fileGone`: the
+    // file itself went away (deleted, or its folder removed) with its lines.
+    void recordingFailed(const QString &file, const QString &reason, bool fileGone);
 
     void graphModeChanged(quorvane::LiveSession::GraphMode mode);
 

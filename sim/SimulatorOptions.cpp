@@ -14,11 +14,13 @@ const QString recordsOption = QStringLiteral("records");
 const QString linkOption = QStringLiteral("link");
 const QString exitWithParentOption = QStringLiteral("exit-with-parent");
 const QString helpOption = QStringLiteral("help");
+const QString versionOption = QStringLiteral("version");
 
 void addOptions(QCommandLineParser &parser)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption({{QStringLiteral("h"), helpOption}, QStringLiteral("Show this help.")});
+    parser.addOption({versionOption, QStringLiteral("Show the version.")});
     parser.addOption({scenarioOption,
                       QStringLiteral("What the meter shows: %1 (default velocity).")
                           .arg(Scenario::names().join(QStringLiteral(", "))),
@@ -62,6 +64,10 @@ SimulatorOptions::Parsed SimulatorOptions::parse(const QStringList &arguments)
     }
     if (parser.isSet(helpOption)) {
         parsed.help = true;
+        return parsed;
+    }
+    if (parser.isSet(versionOption)) {
+        parsed.version = true;
         return parsed;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -31,6 +31,7 @@ struct SimulatorOptions {
 struct SimulatorOptions::Parsed {
     SimulatorOptions options;
     bool help = false;
+    bool version = false;
     QString error; // empty when the command line is usable
 };
 

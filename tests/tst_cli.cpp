@@ -4,6 +4,7 @@
 // and damaged files.
 
 #include "cli/CliArguments.h"
+#include "recording/CsvExport.h"
 #include "recording/RecordingFile.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFiles.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <clocale>
 #include <csignal>
 
 using namespace quorvane;
@@ -130,6 +132,15 @@ private slots:
         QTest::newRow("sample time below 1")
             << QStringList{"record", "--port", "p", "--sample-time", "0.5", "f"} << record
             << r("p", 1, 0, false, "f");
+        QTest::newRow("negative sample time counts as 1")
+            << QStringList{"record", "--port", "p", "--sample-time", "-5", "f"} << record
+            << r("p", 1, 0, false, "f");
+        QTest::newRow("negative sample time after =")
+            << QStringList{"record", "--port", "p", "--sample-time=-0,5", "f"} << record
+            << r("p", 1, 0, false, "f");
+        QTest::newRow("sample time with a plus")
+            << QStringList{"record", "--port", "p", "--sample-time", "+3", "f"} << record
+            << r("p", 3, 0, false, "f");
         QTest::newRow("sample time above 32767")
             << QStringList{"record", "--port", "p", "--sample-time", "40000", "f"} << record
             << r("p", 32767, 0, false, "f");
@@ -138,6 +149,9 @@ private slots:
         QTest::newRow("sample time not a number")
             << QStringList{"record", "--port", "p", "--sample-time", "12abc", "f"} << error
             << "quorvane-cli: --sample-time: '12abc' is not a number of seconds";
+        QTest::newRow("sample time only a sign")
+            << QStringList{"record", "--port", "p", "--sample-time", "-", "f"} << error
+            << "quorvane-cli: --sample-time: '-' is not a number of seconds";
         QTest::newRow("samples zero") << QStringList{"record", "--port", "p", "--samples", "0", "f"} << error
                                       << "quorvane-cli: --samples: '0' is not a whole number of at least 1";
         QTest::newRow("port missing")
@@ -425,6 +439,86 @@ private slots:
         run = runCli({"export-csv", good, "-o", out});
         QCOMPARE(run.status, 3);
         QVERIFY(run.err.startsWith(QStringLiteral("quorvane-cli: cannot write %1: ").arg(out).toLocal8Bit()));
+    }
+
+    // A file far larger than any buffer, from standard input and to a file, with
+    // a damaged line in the middle and a last line of megabytes without a line end.
+    void exportCsvStreamsLargeFiles()
+    {
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("big.txt"));
+        QByteArray contents;
+        constexpr int Lines = 50000;
+        for (int i = 0; i < Lines; ++i)
+            contents += i == Lines / 2 ? QByteArray("09:05:08.0,    m/s,\r\n") : goodLine;
+        contents += QByteArray(3 * 1024 * 1024, 'x');
+        writeFile(big, contents);
+        const CsvConversion expected = CsvExport::convert(contents);
+        QCOMPARE(expected.rows, Lines - 1);
+
+        const QString out = dir.filePath(QStringLiteral("big.csv"));
+        const Run run = runCli({"export-csv", "-", "-o", out}, contents);
+        QCOMPARE(run.status, 4);
+        QCOMPARE(readAll(out), expected.csv);
+        QCOMPARE(run.err,
+                 QByteArray("quorvane-cli: -:25001: not a recording line (19 characters instead of 71), "
+                            "skipped\n"
+                            "quorvane-cli: -:50001: not a recording line (3145728 characters instead "
+                            "of 71), skipped\n"));
+    }
+
+    // Numbers in every file and line the tool writes use a point whatever the
+    // locale says, and numbers given to it are read the same way.
+    void outputIsTheSameUnderEveryLocale()
+    {
+        const QByteArray saved = std::setlocale(LC_ALL, nullptr);
+        const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        std::setlocale(LC_ALL, saved.constData());
+        if (!german)
+            QSKIP("the locale de_DE.UTF-8 is not generated; scripts/install-deps.sh generates it");
+
+        QTemporaryDir dir;
+        const QString damaged = dir.filePath(QStringLiteral("damaged.txt"));
+        writeFile(damaged, goodLine + "09:05:08.0,    m/s,\r\n" +
+                               "09:05:09.0,    CFM,    999900,       700,    012.5,  Instant,Batt O.K.,\r\n");
+
+        QList<Run> exports, records;
+        QList<QByteArray> recorded;
+        for (const char *locale : {"C.UTF-8", "de_DE.UTF-8"}) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+            environment.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+            exports << runCli({"export-csv", damaged}, {}, environment);
+
+            Meter meter;
+            meter.bytes = frameBytes(Status{.flag3 = 0x10, .flag4 = 0x01, .range = 8, .tempArea = 16},
+                                     {0, 1, 2, 5, 0, 7, 0, 5});
+            const QString file = dir.filePath(QStringLiteral("run-%1.txt").arg(QLatin1StringView(locale)));
+            records << runCli({"record", "--port", meter.terminal.slavePath(), "--sample-time", "1,5",
+                               "--samples", "2", file},
+                              {}, environment);
+            meter.timer.stop();
+            recorded << readAll(file);
+        }
+        QCOMPARE(exports[0].status, 4);
+        QCOMPARE(exports[1].out, exports[0].out);
+        QCOMPARE(exports[1].err, exports[0].err);
+        QVERIFY(exports[0].out.contains("09:05:09.0,CFM,999900,700,012.5,Instant,Batt O.K.\r\n"));
+
+        // The recordings differ only in their time stamps, which keep their point.
+        const QRegularExpression time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d"));
+        const auto withoutTimes = [&](QByteArray text) {
+            return QString::fromLatin1(text).replace(time, QStringLiteral("hh:mm:ss.t"));
+        };
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(records[i].status, 0);
+            QCOMPARE(recorded[i].count("\r\n"), 2);
+            QCOMPARE(withoutTimes(recorded[i]),
+                     QStringLiteral("hh:mm:ss.t,    CFM,     999.9,     070.5,    01.25,"
+                                    "  Instant,Batt O.K.,\r\n")
+                         .repeated(2));
+        }
+        QCOMPARE(withoutTimes(records[1].err), withoutTimes(records[0].err));
     }
 };
 

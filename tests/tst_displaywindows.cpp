@@ -180,9 +180,13 @@ private slots:
         discardClosed();
         QVERIFY(!m.dig());
 
-        // The next frame creates it again, hidden and placed again; a range code
-        // outside the table keeps the digits last shown, also across closing.
+        // A frame with a range code the meter never sends is noise: it reaches no
+        // window, so nothing is created for it.
         m.receive(FlowUnknownCode, {0, 1, 5, 0, 9, 9, 9, 9});
+        QVERIFY(!m.dig());
+
+        // The next frame creates it again, hidden and placed again.
+        m.receive(FlowHundreds, {0, 1, 5, 0, 1, 2, 3, 4});
         QVERIFY(m.dig());
         QVERIFY(!m.dig()->isVisible());
         QCOMPARE(m.dig()->pos(),

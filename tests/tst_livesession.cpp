@@ -161,6 +161,7 @@ private slots:
         s.session.receptionTick();
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed[0][0].toString(), file);
+        QVERIFY(failed[0][2].toBool()); // the file went with its folder
         QVERIFY(!s.session.recording().isRecording());
         QVERIFY(!s.session.recording().isNamed());
         QCOMPARE(s.session.recording().fileNameCaption(), QStringLiteral("&Name"));

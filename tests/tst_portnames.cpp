@@ -3,6 +3,7 @@
 
 #include "meter/PortNames.h"
 #include "meter/QtSerialComm.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +22,7 @@ private slots:
     void openErrorTexts_data();
     void openErrorTexts();
     void openingAMissingDevice();
+    void openingAPortInUse();
     void openingANumberWithoutDevice();
 };
 
@@ -114,28 +116,33 @@ void PortNamesTest::environmentOverrides()
 void PortNamesTest::openErrorTexts_data()
 {
     QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("accessible");
     QTest::addColumn<QStringList>("mentions");
 
-    QTest::newRow("permission") << int(QSerialPort::PermissionError)
+    QTest::newRow("permission") << int(QSerialPort::PermissionError) << false
                                 << QStringList{"/dev/ttyUSB0", "Permission denied", "dialout",
                                                "sudo usermod -aG dialout $USER", "log out"};
-    QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError)
+    QTest::newRow("in use") << int(QSerialPort::PermissionError) << true
+                            << QStringList{"/dev/ttyUSB0 is in use by another program", "Close that program"};
+    QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << false
                              << QStringList{"/dev/ttyUSB0 is missing", "does not exist", "Permission denied"};
-    QTest::newRow("other") << int(QSerialPort::OpenError)
+    QTest::newRow("other") << int(QSerialPort::OpenError) << true
                            << QStringList{"/dev/ttyUSB0 could not be opened: Permission denied."};
 }
 
 void PortNamesTest::openErrorTexts()
 {
     QFETCH(int, error);
+    QFETCH(bool, accessible);
     QFETCH(QStringList, mentions);
     const QString text =
         QtSerialComm::explainOpenError(QSerialPort::SerialPortError(error), QStringLiteral("/dev/ttyUSB0"),
-                                       QStringLiteral("Permission denied"));
+                                       QStringLiteral("Permission denied"), accessible);
     for (const QString &mention : mentions)
         QVERIFY2(text.contains(mention), qPrintable(text));
-    if (error != QSerialPort::PermissionError)
-        QVERIFY(!text.contains(u"dialout"));
+    // Only a device this user may not open gets the group advice; only a held one "in use".
+    QCOMPARE(text.contains(u"dialout"), error == QSerialPort::PermissionError && !accessible);
+    QCOMPARE(text.contains(u"in use"), error == QSerialPort::PermissionError && accessible);
 }
 
 void PortNamesTest::openingAMissingDevice()
@@ -152,6 +159,25 @@ void PortNamesTest::openingAMissingDevice()
     QCOMPARE(comm.bytesWaiting(), 0);
     QCOMPARE(comm.takeAll(), QByteArray());
     comm.send(" "); // harmless on a closed port
+}
+
+void PortNamesTest::openingAPortInUse()
+{
+    PseudoTerminal terminal;
+    QVERIFY(terminal.isOpen());
+    const QString path = terminal.slavePath();
+    QtSerialComm first([path] { return PortNames({}, {path}); });
+    QtSerialComm second([path] { return PortNames({}, {path}); });
+    first.setPortNumber(1);
+    second.setPortNumber(1);
+    QVERIFY(first.open().ok);
+    const PortOpenResult refused = second.open();
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.reason.startsWith(path + QStringLiteral(" is in use by another program")),
+             qPrintable(refused.reason));
+    QVERIFY2(!refused.reason.contains(u"dialout"), qPrintable(refused.reason));
+    first.close();
+    QVERIFY(second.open().ok);
 }
 
 void PortNamesTest::openingANumberWithoutDevice()

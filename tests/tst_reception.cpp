@@ -5,6 +5,7 @@
 #include "readout/ReadoutBoxes.h"
 #include "support/MemorySerialComm.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFrames.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -75,6 +76,8 @@ private slots:
     void blocksWithoutFrameAreNotSilence();
     void countBelowTenAtTheSecondReadEndsTheTick();
     void batteryWarningCaption();
+    void framesWithCodesTheMeterNeverSends_data();
+    void framesWithCodesTheMeterNeverSends();
 };
 
 void ReceptionTest::frameFillsTheBoxes()
@@ -191,10 +194,11 @@ void ReceptionTest::decimalPlacesFollowEachFrame()
         QCOMPARE(link.reading.DecoderDecimalPlaces, decimals);
         QCOMPARE(link.reading.DecimalPlaces, decimals);
     }
-    // Range code 3 decodes no value text; the box shows exactly that.
+    // Range code 3 is no code of the meter: the frame is noise and the box keeps
+    // the last reading instead of going blank.
     comm.feed(velocityFrame(3, {1, 2, 3, 4}));
     link.reception.tick();
-    QCOMPARE(link.value(), QString());
+    QCOMPARE(link.value(), QStringLiteral("123400"));
 }
 
 void ReceptionTest::silenceShowsNoComFromTheSixthTick()
@@ -384,6 +388,72 @@ void ReceptionTest::batteryWarningCaption()
     QCOMPARE(link.boxes.warning().text(), QStringLiteral("Batt"));
     QVERIFY(!link.boxes.warningVisible());
     QCOMPARE(link.value(), QStringLiteral("01.23"));
+}
+
+void ReceptionTest::framesWithCodesTheMeterNeverSends_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("value"); // empty: dropped, the previous reading (01.23) stays
+    QTest::addColumn<QString>("temperatureOrArea");
+
+    using D = std::array<quint8, 8>;
+    const D plain{0, 2, 5, 3, 0, 1, 2, 3};
+    const auto row = [](const char *name, const Status &s, D digits, const char *value, const char *temp) {
+        QTest::newRow(name) << frameBytes(s, digits) << QString::fromLatin1(value)
+                            << QString::fromLatin1(temp);
+    };
+    // Noise: no display of the meter has these codes.
+    row("value digit above 9", Status{}, {0, 2, 5, 3, 0, 1, 0x0A, 3}, "", "");
+    row("value digit 0xFF", Status{}, {0, 2, 5, 3, 0xFF, 1, 2, 3}, "", "");
+    row("temperature digit above 9", Status{}, {0, 0x0C, 5, 3, 0, 1, 2, 3}, "", "");
+    row("velocity unit 7", Status{.unit = 7}, plain, "", "");
+    row("range code 0, m/s", Status{.range = 0}, plain, "", "");
+    row("range code 3", Status{.range = 3}, plain, "", "");
+    row("range code 64", Status{.range = 64}, plain, "", "");
+    row("range code 0, CMM", Status{.flag3 = 0x10, .range = 0}, plain, "", "");
+    row("temperature code 0", Status{.tempArea = 0}, plain, "", "");
+    row("temperature code 32", Status{.tempArea = 32}, plain, "", "");
+    // Codes the decoders give a display of their own stay readings.
+    row("range code 0, CFM reads OL", Status{.flag3 = 0x10, .flag4 = 0x01, .range = 0}, plain, "OL", "025.3");
+    row("overload covers the value digits", Status{.flag1 = 0x10, .range = 0},
+        {0, 2, 5, 3, 0x0F, 0x0F, 0x0F, 0x0F}, "OL", "25.3 C");
+    row("temperature overload covers its digits and code", Status{.flag1 = 0x40, .tempArea = 0},
+        {0x0F, 0x0F, 0x0F, 0x0F, 0, 1, 2, 4}, "01.24", "OL C");
+    row("held frame with any unit code", Status{.unit = 9, .flag3 = 0x01}, {0, 2, 5, 3, 0, 1, 2, 4}, "01.24",
+        "25.3 C");
+    row("area code 0 in flow mode", Status{.flag3 = 0x10, .range = 4, .tempArea = 0},
+        {0, 0, 4, 2, 0, 0, 5, 6}, "56", "0042");
+}
+
+void ReceptionTest::framesWithCodesTheMeterNeverSends()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(QString, value);
+    QFETCH(QString, temperatureOrArea);
+    MemorySerialComm comm;
+    Link link(comm);
+    comm.feed(metersFrame);
+    link.reception.tick();
+    QCOMPARE(link.value(), QStringLiteral("01.23"));
+
+    comm.feed(wire);
+    link.reception.tick();
+    QVERIFY(comm.incoming.isEmpty()); // taken either way
+    QCOMPARE(link.reception.silentTicks(), 0);
+    if (value.isEmpty()) {
+        QCOMPARE(link.value(), QStringLiteral("01.23"));
+        QCOMPARE(link.boxes.text(ReadoutBoxes::Unit), QStringLiteral("m/s"));
+        QCOMPARE(link.boxes.text(ReadoutBoxes::Range), QStringLiteral("45.00"));
+        QCOMPARE(link.boxes.text(ReadoutBoxes::TemperatureArea), QStringLiteral("25.3 C"));
+    } else {
+        QCOMPARE(link.value(), value);
+        QCOMPARE(link.boxes.text(ReadoutBoxes::TemperatureArea), temperatureOrArea);
+    }
+
+    // The next real frame is read as usual.
+    comm.feed(velocityFrame(16, {0, 9, 8, 7}));
+    link.reception.tick();
+    QCOMPARE(link.value(), QStringLiteral("09.87"));
 }
 
 QTEST_GUILESS_MAIN(ReceptionTest)

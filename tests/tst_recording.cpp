@@ -2,12 +2,15 @@
 // line-by-line writer with its failures, and the CSV export.
 
 #include "meter/MeterReading.h"
+#include "readout/Globals.h"
 #include "readout/ReadoutBoxes.h"
 #include "recording/CsvExport.h"
 #include "recording/FileAppender.h"
 #include "recording/RecordingFile.h"
+#include "recording/RecordingSession.h"
 #include "tests/support/TestFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -290,6 +293,39 @@ private slots:
         QCOMPARE(readAll(path), exampleLine + exampleLine + exampleLine);
     }
 
+    // A line that cannot be written ends recording; whether the earlier lines
+    // still exist decides what the message may say about them.
+    void failedTickTellsWhetherTheFileIsGone()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("runs"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/run.txt");
+        Globals globals;
+        ReadoutBoxes boxes;
+        RecordingSession session(globals, boxes);
+        QVERIFY(session.name(path).ok);
+        session.start();
+        boxes.setText(ReadoutBoxes::Time, QStringLiteral("09:05:07.0"));
+        QCOMPARE(session.receptionTick().step, RecordingSession::Step::Written);
+
+        QVERIFY(QDir(folder).removeRecursively());
+        boxes.setText(ReadoutBoxes::Time, QStringLiteral("09:05:08.0"));
+        const RecordingSession::TickResult gone = session.receptionTick();
+        QCOMPARE(gone.step, RecordingSession::Step::Failed);
+        QCOMPARE(gone.fileName, path);
+        QVERIFY(gone.fileGone);
+        QVERIFY(!session.isRecording());
+
+        // A full disk: the file and its lines are still there.
+        QVERIFY(session.name(QStringLiteral("/dev/full")).ok);
+        session.start();
+        boxes.setText(ReadoutBoxes::Time, QStringLiteral("09:05:09.0"));
+        const RecordingSession::TickResult full = session.receptionTick();
+        QCOMPARE(full.step, RecordingSession::Step::Failed);
+        QVERIFY(!full.fileGone);
+    }
+
     void csvOfGoodFile()
     {
         const QByteArray file =
@@ -346,6 +382,62 @@ private slots:
         QCOMPARE(csv.csv, QByteArray(CsvExport::Header) + "\r\n");
         QCOMPARE(csv.rows, 0);
         QVERIFY(csv.skipped.isEmpty());
+    }
+
+    // The streaming converter gives the same rows and reports whatever the size
+    // of the pieces and wherever they cut: inside a CR LF, inside a line far
+    // longer than the layout, at the very end.
+    void csvInPiecesOfAnySize()
+    {
+        const QByteArray file = exampleLine +                       // 1 good
+                                QByteArray(200, 'y') + "\r\n" +     // 2 long
+                                "\r\n" +                            // 3 empty
+                                exampleLine.chopped(2) + "\r\r\n" + // 4 one CR too many
+                                exampleLine.chopped(2) + "\n" +     // 5 good, LF only
+                                exampleLine.chopped(2) + "\r";      // 6 good, CR without LF
+        const QByteArray row = "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n";
+        const QByteArray expected = QByteArray(CsvExport::Header) + "\r\n" + row + row + row;
+        const QList<std::pair<qsizetype, QString>> expectedSkipped = {{2, "200 characters instead of 71"},
+                                                                      {3, "0 characters instead of 71"},
+                                                                      {4, "72 characters instead of 71"}};
+        for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(71),
+                                qsizetype(72), qsizetype(73), qsizetype(74), qsizetype(100), file.size()}) {
+            QList<std::pair<qsizetype, QString>> skipped;
+            CsvExport::Converter converter([&](const CsvSkippedLine &line) {
+                skipped.append({line.lineNumber, line.problem});
+            });
+            QByteArray csv = QByteArray(CsvExport::Header) + "\r\n";
+            for (qsizetype at = 0; at < file.size(); at += piece)
+                converter.feed(QByteArrayView(file).sliced(at, std::min(piece, file.size() - at)), csv);
+            converter.finish(csv);
+            QCOMPARE(csv, expected);
+            QCOMPARE(converter.rows(), 3);
+            QCOMPARE(skipped, expectedSkipped);
+        }
+    }
+
+    void csvStreamBetweenDevices()
+    {
+        QByteArray file;
+        for (int i = 0; i < 5000; ++i)
+            file += exampleLine;
+        QBuffer input(&file);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QByteArray out;
+        QBuffer output(&out);
+        QVERIFY(output.open(QIODevice::WriteOnly));
+        const CsvStreamResult result = CsvExport::stream(input, output, {});
+        QCOMPARE(result.rows, 5000);
+        QVERIFY(!result.readFailed && !result.writeFailed);
+        QCOMPARE(out, CsvExport::convert(file).csv);
+
+        // An output that refuses the bytes ends the conversion with the failure.
+        input.seek(0);
+        QByteArray none;
+        QBuffer refusing(&none);
+        QVERIFY(refusing.open(QIODevice::ReadOnly));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QIODevice::write.*ReadOnly device"));
+        QVERIFY(CsvExport::stream(input, refusing, {}).writeFailed);
     }
 };
 

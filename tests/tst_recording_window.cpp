@@ -269,10 +269,14 @@ private slots:
         }
         w.sampleAt(At090507);
 
+        // Where the file went with its folder, the message does not promise its lines.
         const QString message = w.dialogs.messages().value(w.dialogs.messages().size() - 1);
-        QCOMPARE(message, QStringLiteral("Recording ended: the file %1 cannot be written (%2). The "
-                                         "lines recorded before are kept.")
-                              .arg(file, reason));
+        const QString kept = kind == u"folder removed"
+                                 ? QStringLiteral("The file or its folder has been removed, and the lines "
+                                                  "recorded before went with it.")
+                                 : QStringLiteral("The lines recorded before are kept.");
+        QCOMPARE(message, QStringLiteral("Recording ended: the file %1 cannot be written (%2). %3")
+                              .arg(file, reason, kept));
         QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, false}));
         QVERIFY(!w.status.isVisible());
         w.sampleAt(At090507 + 1); // no more tries, no more messages

@@ -2,6 +2,7 @@
 // and end-to-end tests. The first line on standard output is the device to open.
 
 #include "common/StopSignals.h"
+#include "common/Version.h"
 #include "sim/ConsoleInput.h"
 #include "sim/DeviceLink.h"
 #include "sim/MeterLine.h"
@@ -35,6 +36,10 @@ int main(int argc, char *argv[])
     SimulatorOptions::Parsed parsed = SimulatorOptions::parse(QCoreApplication::arguments());
     if (parsed.help) {
         std::printf("%s", qPrintable(SimulatorOptions::usage()));
+        return 0;
+    }
+    if (parsed.version) {
+        std::printf("%s", qPrintable(quorvane::versionLine(QStringLiteral("quorvane-meter-sim"))));
         return 0;
     }
     if (!parsed.error.isEmpty()) {

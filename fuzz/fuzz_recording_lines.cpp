@@ -1,0 +1,50 @@
+// The recording-file reader behind quorvane-cli export-csv: the file's bytes go
+// through the line-by-line converter in pieces cut anywhere, exactly as the
+// command streams a file. The first input byte chooses the piece size.
+// Checks besides the sanitizers: the pieces give the same CSV and the same
+// skipped lines as the whole file at once, and one CSV line per row.
+
+#include "recording/CsvExport.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace quorvane;
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const qsizetype piece = data[0] + 1;
+    const QByteArrayView file(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+
+    const CsvConversion whole = CsvExport::convert(file);
+
+    QList<CsvSkippedLine> skipped;
+    CsvExport::Converter converter([&](const CsvSkippedLine &line) { skipped.append(line); });
+    QByteArray csv = QByteArray(CsvExport::Header) + "\r\n";
+    for (qsizetype at = 0; at < file.size(); at += piece)
+        converter.feed(file.sliced(at, std::min(piece, file.size() - at)), csv);
+    converter.finish(csv);
+
+    check(csv == whole.csv);
+    check(converter.rows() == whole.rows);
+    check(skipped.size() == whole.skipped.size());
+    for (qsizetype i = 0; i < skipped.size(); ++i)
+        check(skipped[i].lineNumber == whole.skipped[i].lineNumber &&
+              skipped[i].problem == whole.skipped[i].problem);
+    check(whole.csv.count("\r\n") == whole.rows + 1);
+    return 0;
+}

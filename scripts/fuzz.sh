@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer in build-fuzz/ and runs each
+# for SECONDS (default 60), starting from its seed corpus in fuzz/corpus/<name>/.
+# Prints each target's executions and result. Inputs the fuzzer finds interesting
+# collect in build-fuzz/corpus/<name>/; a failing input lands in
+# build-fuzz/artifacts/<name>/ - fix the fault and copy the input into
+# fuzz/corpus/<name>/ so that the test run replays it from then on.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+
+scripts/install-deps.sh
+command -v clang++ >/dev/null || {
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get install -y -qq clang
+}
+
+[ -f build-fuzz/build.ninja ] ||
+    CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON \
+        >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for source in fuzz/fuzz_*.cpp; do
+        name=$(basename "$source" .cpp)
+        targets+=("${name#fuzz_}")
+    done
+fi
+cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+status=0
+printf '%-20s %12s %10s  %s\n' target executions "per s" result
+for name in "${targets[@]}"; do
+    work=build-fuzz/corpus/$name
+    artifacts=build-fuzz/artifacts/$name
+    log=build-fuzz/fuzz-$name.log
+    mkdir -p "$work" "$artifacts"
+    # A hang is an input that takes over a second; memory is capped well above
+    # what one input may need.
+    if "build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 \
+        -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
+        result=ok
+    else
+        result="FAILED (see $log and $artifacts/)"
+        status=1
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    printf '%-20s %12s %10s  %s\n' "$name" "${runs:-?}" "${rate:-?}" "$result"
+done
+exit $status
