@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FrameReception reception(comm, reading, target);
     size_t at = 0;
     while (at < size) {
-        const size_t n = std::min<size_t>(data[at++], size - at);
+        const size_t wanted = data[at];
+        ++at;
+        const size_t n = std::min(wanted, size - at);
         comm.incoming.append(reinterpret_cast<const char *>(data + at), qsizetype(n));
         at += n;
         reception.tick();
