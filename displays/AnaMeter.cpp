@@ -32,8 +32,10 @@ AnaMeter::AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow)
 
     const QFont box = fittedFont(boxFont(), twips(210));
     Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(90, 90, 930, 210));
     Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twipsRect(3000, 90, 930, 210));
     for (QLabel *label : {Label1, Label2}) {
         label->setFont(box);
@@ -41,6 +43,7 @@ AnaMeter::AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow)
         colorWidget(label, systemWindowColor(), systemWindowTextColor());
     }
     Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(twipsRect(3060, 1830, 930, 270));
     Label3->setFont(box);
     Label3->setAlignment(Qt::AlignCenter);
@@ -74,6 +77,21 @@ void AnaMeter::Form_Load()
 void AnaMeter::setLabel3Caption(const QString &text)
 {
     Label3->setText(text);
+}
+
+QString AnaMeter::label1Text() const
+{
+    return Label1->text();
+}
+
+QString AnaMeter::label2Text() const
+{
+    return Label2->text();
+}
+
+QString AnaMeter::label3Text() const
+{
+    return Label3->text();
 }
 
 void AnaMeter::Form_Resize()

@@ -31,11 +31,12 @@ public:
     LiveText Text1;
     void setLabel3Caption(const QString &text);
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
+    // What the window shows, for whoever needs to check it. The boxes carry
+    // their control names as object names ("Label1", "Label2", "Label3").
+    QString label1Text() const;
+    QString label2Text() const;
+    QString label3Text() const;
 
-    // What the window shows, for whoever needs to check it.
     struct Dial {
         UserScale scale;
         double radius = 0;
@@ -57,6 +58,9 @@ protected:
 
 private:
     const ReadoutBoxes &m_boxes;
+    QLabel *Label1 = nullptr; // unit
+    QLabel *Label2 = nullptr; // range
+    QLabel *Label3 = nullptr; // temperature or area
     QColor m_foreground;
     QColor m_fill;
     Dial m_dial;

@@ -13,9 +13,10 @@ namespace {
 
 const QString HoldUnit = QStringLiteral("HOLD");
 
-QLabel *tagLabel(const QString &caption, int left, QWidget *parent)
+QLabel *tagLabel(const char *name, const QString &caption, int left, QWidget *parent)
 {
     auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
     label->setFont(windowFont());
     colorWidget(label, look::AlarmRed, Qt::white);
     label->setAlignment(Qt::AlignCenter);
@@ -50,12 +51,15 @@ DigMeter::DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidg
     colorWidget(this, look::LightGreen, systemWindowTextColor());
 
     Pic = new DigitPanel(look::LightGreen, systemWindowTextColor(), this);
+    Pic->setObjectName(QStringLiteral("Pic"));
     Pic->setGeometry(twipsRect(240, 390, 3135, 1245));
 
     const QFont box = fittedFont(boxFont(), twips(210));
     Func = new QLabel(this);
+    Func->setObjectName(QStringLiteral("Func"));
     Func->setGeometry(twipsRect(195, 1635, 1050, 210));
     Range = new QLabel(this);
+    Range->setObjectName(QStringLiteral("Range"));
     Range->setGeometry(twipsRect(2235, 1635, 1050, 210));
     for (QLabel *label : {Func, Range}) {
         label->setFont(box);
@@ -64,19 +68,21 @@ DigMeter::DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidg
     }
 
     Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twipsRect(2640, 60, 735, 285));
     Label2->setAlignment(Qt::AlignCenter);
     colorWidget(Label2, look::LightYellow, systemWindowTextColor());
 
     Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(2100, 135, 495, 285));
     Label1->setAlignment(Qt::AlignCenter);
     colorWidget(Label1, look::LightGreen, systemWindowTextColor());
     Label1->hide();
 
-    Over = tagLabel(QStringLiteral(" OVER "), 240, this);
-    Under = tagLabel(QStringLiteral("UNDER"), 960, this);
-    Hold = tagLabel(QStringLiteral("H"), 1920, this);
+    Over = tagLabel("Over", QStringLiteral(" OVER "), 240, this);
+    Under = tagLabel("Under", QStringLiteral("UNDER"), 960, this);
+    Hold = tagLabel("Hold", QStringLiteral("H"), 1920, this);
 
     resize(designSize());
     setMinimumSize(smallestSize());
@@ -89,7 +95,37 @@ void DigMeter::Form_Load()
     if (const QRect main = mainWindowFrame(); !main.isNull()) {
         move(main.left() + main.width() + twips(1200), main.top() + main.height());
     }
-    PicMargin = Pic->x();
+    m_picMargin = Pic->x();
+}
+
+const DigitDrawing &DigMeter::digits() const
+{
+    return Pic->drawing();
+}
+
+int DigMeter::digitLineWidth() const
+{
+    return Pic->lineWidth();
+}
+
+QString DigMeter::funcText() const
+{
+    return Func->text();
+}
+
+QString DigMeter::rangeText() const
+{
+    return Range->text();
+}
+
+QString DigMeter::label1Text() const
+{
+    return Label1->text();
+}
+
+QString DigMeter::label2Text() const
+{
+    return Label2->text();
 }
 
 void DigMeter::setFuncCaption(const QString &unit)
@@ -139,7 +175,7 @@ void DigMeter::Form_Resize()
     Text1.setText(m_boxes.text(ReadoutBoxes::Value));
 
     const DigitLayout layout =
-        digitLayout(size(), PicMargin, Pic->y(), Func->x(), Func->size(), Range->size());
+        digitLayout(size(), m_picMargin, Pic->y(), Func->x(), Func->size(), Range->size());
     Pic->setGeometry(layout.pic);
     Func->move(layout.func);
     Range->move(layout.range);

@@ -5,6 +5,7 @@
 // feeds it and shows it; it reads the reading and the main window's boxes.
 
 #include "common/LiveText.h"
+#include "displays/DigitGeometry.h"
 #include "displays/DisplayWindow.h"
 #include "meter/MeterReading.h"
 #include "readout/ReadoutBoxes.h"
@@ -42,15 +43,17 @@ public:
     // The value text the main window feeds in; a real change redraws the digits.
     LiveText Text1;
 
-    DigitPanel *Pic = nullptr;
-    QLabel *Func = nullptr;
-    QLabel *Range = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label1 = nullptr; // "x100" / "x10"
-    QLabel *Over = nullptr;
-    QLabel *Under = nullptr;
-    QLabel *Hold = nullptr;
-    int PicMargin = 0;
+    // What the window shows. The widgets carry their control names as object
+    // names ("Pic", "Func", "Range", "Label1", "Label2", "Over", "Under", "Hold")
+    // for whoever must look at one.
+    const DigitDrawing &digits() const;
+    int digitLineWidth() const;
+    QString funcText() const;
+    QString rangeText() const;
+    QString label1Text() const; // the flow multiplier tag, "x100" / "x10"
+    QString label2Text() const;
+    // The digit area's distance from the window's left edge, kept from the design.
+    int picMargin() const { return m_picMargin; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -62,6 +65,16 @@ private:
     const MeterReading &m_reading;
     const ReadoutBoxes &m_boxes;
     QString &m_digitText;
+
+    DigitPanel *Pic = nullptr;
+    QLabel *Func = nullptr;
+    QLabel *Range = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label1 = nullptr; // "x100" / "x10"
+    QLabel *Over = nullptr;
+    QLabel *Under = nullptr;
+    QLabel *Hold = nullptr;
+    int m_picMargin = 0;
 };
 
 } // namespace quorvane

@@ -11,6 +11,7 @@
 namespace quorvane {
 
 class DigitPanel : public QWidget {
+    Q_OBJECT
 public:
     DigitPanel(const QColor &background, const QColor &foreground, QWidget *parent);
 

@@ -14,6 +14,11 @@ namespace {
 
 const QColor LineGreen(0, 128, 0);
 
+QString indexedName(const char *array, qsizetype index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
 // The area under the menu bar that holds the lines; reports its size changes.
 class ListArea : public QWidget {
 public:
@@ -45,13 +50,16 @@ RecChr::RecChr(const MeterReading &reading, QWidget *mainWindow, int &currentLin
     m_lineHeight = QFontMetrics(font()).height();
 
     menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
     for (const char *heading : {"Time", "Function", "Range", "Data", "t/Area"}) {
         QAction *item = menuBar->addAction(QString::fromLatin1(heading));
+        item->setObjectName(indexedName("Dummy", Dummy.size()));
         item->setEnabled(false);
         Dummy << item;
     }
 
     auto *area = new ListArea(this);
+    area->setObjectName(QStringLiteral("ListArea"));
     colorWidget(area, Qt::white, Qt::black);
     // At least two lines: the newest one and the one it follows stay in view.
     area->setMinimumSize(twips(1500), 2 * m_lineHeight);
@@ -100,6 +108,7 @@ void RecChr::showLine(int index)
 {
     while (L.size() <= index) {
         auto *line = new QLabel(m_area);
+        line->setObjectName(indexedName("L", L.size()));
         line->setFont(font());
         line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         line->setTextFormat(Qt::PlainText);

@@ -4,6 +4,10 @@
 // The owner shows it, feeds Text1_Change with each sample's line and deletes it
 // when it is closed; the index of the line written last is the owner's, so the
 // list carries on after it when the window is opened again.
+// The widgets are the window's own; they carry their control names as object
+// names for whoever must look at one: "menuBar" with the headings "Dummy(0)" to
+// "Dummy(4)", and the lines "L(0)", "L(1)", ... (made as the ring needs them)
+// in the area "ListArea".
 
 #include "displays/DisplayWindow.h"
 #include "displays/ListRing.h"
@@ -35,11 +39,6 @@ public:
 
     const ListRing &ring() const { return m_ring; }
     int lineHeight() const { return m_lineHeight; }
-    QWidget *listArea() const { return m_area; }
-
-    QMenuBar *menuBar = nullptr;
-    QList<QAction *> Dummy; // the five column headings, disabled
-    QList<QLabel *> L;      // the lines, made as the ring needs them
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,6 +50,10 @@ private:
     ListRing m_ring;
     QWidget *m_area = nullptr;
     int m_lineHeight = 0;
+
+    QMenuBar *menuBar = nullptr;
+    QList<QAction *> Dummy; // the five column headings, disabled
+    QList<QLabel *> L;      // the lines
 };
 
 } // namespace quorvane

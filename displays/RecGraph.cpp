@@ -72,15 +72,21 @@ RecGraph::RecGraph(const ReadoutBoxes &boxes, Globals &globals, Dialogs &dialogs
     setFont(windowFont());
 
     menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
     Pgraphics = menuBar->addAction(QStringLiteral("&Print"));
+    Pgraphics->setObjectName(QStringLiteral("Pgraphics"));
     SetScale = menuBar->addMenu(QStringLiteral("&Scale"));
+    SetScale->setObjectName(QStringLiteral("SetScale"));
     Ymin = SetScale->addAction(QStringLiteral("Ymin"));
+    Ymin->setObjectName(QStringLiteral("Ymin"));
     Ymax = SetScale->addAction(QStringLiteral("Ymax"));
+    Ymax->setObjectName(QStringLiteral("Ymax"));
     connect(Pgraphics, &QAction::triggered, this, &RecGraph::Pgraphics_Click);
     connect(Ymin, &QAction::triggered, this, &RecGraph::Ymin_Click);
     connect(Ymax, &QAction::triggered, this, &RecGraph::Ymax_Click);
 
     auto *area = new ChartArea(m_chart, this);
+    area->setObjectName(QStringLiteral("ChartArea"));
     area->setMinimumSize(smallestChartArea());
     area->resized = [this] { Form_Resize(); };
     area->doubleClicked = [this] { Form_DblClick(); };

@@ -4,6 +4,9 @@
 // erased gap. The owner shows it, feeds Text1_Change at each sample tick (and " "
 // when the sample time changes) and deletes it when it is closed; closing
 // clears the globals' GraphScaleSet.
+// The widgets and commands are the window's own; they carry their control names
+// as object names for whoever must look at one: "menuBar" with "Pgraphics" and
+// the menu "SetScale" ("Ymin", "Ymax"), and the drawing area "ChartArea".
 
 #include "displays/DisplayWindow.h"
 #include "displays/StripChartGeometry.h"
@@ -51,13 +54,6 @@ public:
     const QString &layoutRange() const { return m_layoutRange; }
     // The drawing (in the pixels of the drawing area, at the screen's pixel ratio).
     const QImage &chartImage() const { return m_chart.image(); }
-    QWidget *chartArea() const { return m_area; }
-
-    QMenuBar *menuBar = nullptr;
-    QAction *Pgraphics = nullptr;
-    QMenu *SetScale = nullptr;
-    QAction *Ymin = nullptr;
-    QAction *Ymax = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,6 +70,11 @@ private:
     Printer &m_printer;
     std::function<bool()> m_barMode;
     QWidget *m_area = nullptr;
+    QMenuBar *menuBar = nullptr;
+    QAction *Pgraphics = nullptr;
+    QMenu *SetScale = nullptr;
+    QAction *Ymin = nullptr;
+    QAction *Ymax = nullptr;
 
     double m_yMin = 0;
     float m_yMax = 1;

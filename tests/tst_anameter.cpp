@@ -4,6 +4,7 @@
 #include "displays/AnaMeter.h"
 #include "displays/DialGeometry.h"
 #include "displays/DisplayLook.h"
+#include "tests/support/NamedChild.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -283,19 +284,21 @@ private slots:
         QVERIFY(!(m.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!m.isVisible());
         // Loading copies the unit and range.
-        QCOMPARE(m.Label1->text(), QStringLiteral("m/s"));
-        QCOMPARE(m.Label2->text(), QStringLiteral("45.00"));
+        QCOMPARE(m.label1Text(), QStringLiteral("m/s"));
+        QCOMPARE(m.label2Text(), QStringLiteral("45.00"));
+        const QLabel *unit = namedChild<QLabel>(m, QStringLiteral("Label1"));
+        const QLabel *range = namedChild<QLabel>(m, QStringLiteral("Label2"));
 
         w.open();
         QCOMPARE(m.size(), AnaMeter::designSize());
         QCOMPARE(m.dial().radius, 1972.5);
         // The range box mirrors the unit box.
-        QCOMPARE(m.Label2->x(), m.width() - m.Label1->x() - m.Label2->width());
+        QCOMPARE(range->x(), m.width() - unit->x() - range->width());
         QCOMPARE(m.face().needle, std::optional<double>(91));
 
         m.resize(400, 200);
         QCOMPARE(m.dial().radius, 3000.0);
-        QCOMPARE(m.Label2->x(), 400 - m.Label1->x() - m.Label2->width());
+        QCOMPARE(range->x(), 400 - unit->x() - range->width());
         QVERIFY(near(m.dial().ticks[20].p2(), QPointF(0, 1.08 * 3000)));
         QCOMPARE(m.face().needle, std::optional<double>(91)); // drawn again after the layout
 
@@ -367,7 +370,7 @@ private slots:
         QCOMPARE(w.meter->dial().labels[3].text, QStringLiteral(" 8800"));
         QCOMPARE(w.meter->face().needle, std::optional<double>(145 - 108 * 22.5 / 8800));
         w.meter->Label1Caption.setText(QStringLiteral("ft/min"));
-        QCOMPARE(w.meter->Label1->text(), QStringLiteral("ft/min"));
+        QCOMPARE(w.meter->label1Text(), QStringLiteral("ft/min"));
 
         w.meter->Text1.setText(QStringLiteral("4400"));
         QCOMPARE(w.meter->face().needle, std::optional<double>(91));

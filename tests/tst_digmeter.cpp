@@ -6,6 +6,7 @@
 #include "displays/DigitGeometry.h"
 #include "displays/DigitPanel.h"
 #include "displays/DisplayLook.h"
+#include "tests/support/NamedChild.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -84,14 +85,17 @@ struct Window {
         meter.show();
     }
 
+    DigitPanel *pic() const { return namedChild<DigitPanel>(meter, QStringLiteral("Pic")); }
+    QLabel *label(const char *name) const { return namedChild<QLabel>(meter, QLatin1String(name)); }
+
     // Colour of the digit area's pixel under a point in its own coordinates.
     QRgb pixelAt(const QPointF &point) const
     {
-        const QImage image = meter.Pic->grab().toImage();
-        const QPointF at = digitScale(meter.Pic->size()).map(point);
+        const QImage image = pic()->grab().toImage();
+        const QPointF at = digitScale(pic()->size()).map(point);
         return image.pixel(int(at.x()), int(at.y()));
     }
-    bool lit(const QPointF &point) const { return sameColour(pixelAt(point), meter.Pic->foreground()); }
+    bool lit(const QPointF &point) const { return sameColour(pixelAt(point), pic()->foreground()); }
     bool dark(const QPointF &point) const { return sameColour(pixelAt(point), look::LightGreen); }
 };
 
@@ -302,20 +306,20 @@ private slots:
         Window w;
         QCOMPARE(w.meter.windowTitle(), QStringLiteral("Anemometer  --  Digital Display"));
         QVERIFY(!(w.meter.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(w.meter.PicMargin, 16);
-        QCOMPARE(w.meter.Over->text(), QStringLiteral(" OVER "));
-        QCOMPARE(w.meter.Under->text(), QStringLiteral("UNDER"));
-        QCOMPARE(w.meter.Hold->text(), QStringLiteral("H"));
-        for (QLabel *tag : {w.meter.Over, w.meter.Under, w.meter.Hold, w.meter.Label1})
-            QVERIFY(tag->isHidden());
+        QCOMPARE(w.meter.picMargin(), 16);
+        QCOMPARE(w.label("Over")->text(), QStringLiteral(" OVER "));
+        QCOMPARE(w.label("Under")->text(), QStringLiteral("UNDER"));
+        QCOMPARE(w.label("Hold")->text(), QStringLiteral("H"));
+        for (const char *tag : {"Over", "Under", "Hold", "Label1"})
+            QVERIFY2(w.label(tag)->isHidden(), tag);
         QVERIFY(!w.meter.isVisible()); // created hidden
 
         // Never small enough for the digit area or its lines to vanish.
         w.meter.show();
         w.meter.resize(20, 20);
         QVERIFY(w.meter.width() >= DigMeter::smallestSize().width());
-        QVERIFY(w.meter.Pic->width() > 0 && w.meter.Pic->height() > 0);
-        QVERIFY(w.meter.Pic->lineWidth() >= 1);
+        QVERIFY(w.pic()->width() > 0 && w.pic()->height() > 0);
+        QVERIFY(w.meter.digitLineWidth() >= 1);
     }
 
     // The drawing at the design size: lit segments in the fore colour, unlit ones
@@ -325,11 +329,11 @@ private slots:
         Window w;
         w.show(QStringLiteral("m/s"), QStringLiteral("45.00"), QStringLiteral("12.34"));
         QCOMPARE(w.meter.size(), DigMeter::designSize());
-        QCOMPARE(w.meter.Func->text(), QStringLiteral("m/s"));
-        QCOMPARE(w.meter.Range->text(), QStringLiteral("45.00"));
-        QCOMPARE(w.meter.Pic->lineWidth(), 7);
+        QCOMPARE(w.meter.funcText(), QStringLiteral("m/s"));
+        QCOMPARE(w.meter.rangeText(), QStringLiteral("45.00"));
+        QCOMPARE(w.meter.digitLineWidth(), 7);
         // The range box is flush with the digit area's right edge.
-        QCOMPARE(w.meter.Range->geometry().right(), w.meter.Pic->geometry().right());
+        QCOMPARE(w.label("Range")->geometry().right(), w.pic()->geometry().right());
 
         QVERIFY(w.lit(middle(QLineF(vertex('B', 100), vertex('D', 100)))));  // "1"
         QVERIFY(w.dark(middle(QLineF(vertex('A', 100), vertex('B', 100))))); // no top bar on "1"
@@ -368,12 +372,12 @@ private slots:
     {
         Window w;
         w.show(QStringLiteral("m/s"), QStringLiteral("45.00"), QStringLiteral("12.34"));
-        const DigitDrawing before = w.meter.Pic->drawing();
+        const DigitDrawing before = w.meter.digits();
         w.meter.resize(500, 300);
-        QCOMPARE(w.meter.Pic->geometry(), QRect(16, 26, 468, 236));
-        QCOMPARE(w.meter.Pic->lineWidth(), 15);
-        QCOMPARE(w.meter.Pic->drawing().strokes, before.strokes);
-        QCOMPARE(w.meter.Func->y(), 270);
+        QCOMPARE(w.pic()->geometry(), QRect(16, 26, 468, 236));
+        QCOMPARE(w.meter.digitLineWidth(), 15);
+        QCOMPARE(w.meter.digits().strokes, before.strokes);
+        QCOMPARE(w.label("Func")->y(), 270);
         QVERIFY(w.lit(middle(QLineF(vertex('C', 200), vertex('F', 200)))));
         QVERIFY(w.dark(middle(QLineF(vertex('C', 200), vertex('D', 200)))));
     }
@@ -385,35 +389,35 @@ private slots:
         w.reading.RangeCode = 1;
         w.reading.DisplayValue = 1234;
         w.show(QStringLiteral("CMM"), QStringLiteral("999900"), QStringLiteral("123400"));
-        QVERIFY(w.meter.Label1->isVisible());
-        QCOMPARE(w.meter.Label1->text(), QStringLiteral("x100"));
-        QCOMPARE(w.meter.Pic->drawing().strokes.size(), 1 + 5 + 4 + 3); // 1 2 3 4
-        QVERIFY(!w.meter.Pic->drawing().point);
+        QVERIFY(w.label("Label1")->isVisible());
+        QCOMPARE(w.meter.label1Text(), QStringLiteral("x100"));
+        QCOMPARE(w.meter.digits().strokes.size(), 1 + 5 + 4 + 3); // 1 2 3 4
+        QVERIFY(!w.meter.digits().point);
 
         w.reading.RangeCode = 2;
         w.meter.Text1.setText(QStringLiteral("12340"));
-        QCOMPARE(w.meter.Label1->text(), QStringLiteral("x10"));
-        QVERIFY(w.meter.Label1->isVisible());
+        QCOMPARE(w.meter.label1Text(), QStringLiteral("x10"));
+        QVERIFY(w.label("Label1")->isVisible());
 
         w.reading.RangeCode = 0; // outside the table: digits and tag stay as they were
         w.reading.DisplayValue = 5;
         w.meter.Text1.setText(QString());
         QCOMPARE(w.digitText, QStringLiteral("1234"));
-        QCOMPARE(w.meter.Label1->text(), QStringLiteral("x10"));
-        QVERIFY(w.meter.Label1->isVisible());
+        QCOMPARE(w.meter.label1Text(), QStringLiteral("x10"));
+        QVERIFY(w.label("Label1")->isVisible());
         w.meter.Text1_Change(); // and again: the kept text does not wear away
         QCOMPARE(w.digitText, QStringLiteral("1234"));
-        QCOMPARE(w.meter.Pic->drawing().strokes.size(), 1 + 5 + 4 + 3);
+        QCOMPARE(w.meter.digits().strokes.size(), 1 + 5 + 4 + 3);
 
         w.reading.RangeCode = 4;
         w.meter.Text1.setText(QStringLiteral("1234"));
-        QVERIFY(!w.meter.Label1->isVisible());
+        QVERIFY(!w.label("Label1")->isVisible());
 
         w.reading.FlowMode = 0;
         w.reading.RangeCode = 1;
         w.meter.Text1.setText(QStringLiteral("1.234"));
-        QVERIFY(!w.meter.Label1->isVisible());
-        QCOMPARE(w.meter.Pic->drawing().point, std::optional<QPointF>(QPointF(199, 90)));
+        QVERIFY(!w.label("Label1")->isVisible());
+        QCOMPARE(w.meter.digits().point, std::optional<QPointF>(QPointF(199, 90)));
     }
 
     void tags()
@@ -422,23 +426,23 @@ private slots:
         w.show(QStringLiteral("m/s"), QStringLiteral("45.00"), QStringLiteral("12.34"));
         w.meter.showOver();
         w.meter.showUnder();
-        QVERIFY(w.meter.Over->isVisible() && w.meter.Under->isVisible());
-        QVERIFY(!w.meter.Hold->isVisible());
+        QVERIFY(w.label("Over")->isVisible() && w.label("Under")->isVisible());
+        QVERIFY(!w.label("Hold")->isVisible());
         w.meter.hideTags();
-        QVERIFY(!w.meter.Over->isVisible() && !w.meter.Under->isVisible());
+        QVERIFY(!w.label("Over")->isVisible() && !w.label("Under")->isVisible());
 
         w.meter.setFuncCaption(QStringLiteral("HOLD"));
-        QVERIFY(w.meter.Hold->isVisible());
+        QVERIFY(w.label("Hold")->isVisible());
         w.meter.hideTags(); // a sample while the meter still holds
-        QVERIFY(w.meter.Hold->isVisible());
+        QVERIFY(w.label("Hold")->isVisible());
         w.meter.setFuncCaption(QStringLiteral("m/s"));
-        QVERIFY(!w.meter.Hold->isVisible());
+        QVERIFY(!w.label("Hold")->isVisible());
 
         // The tags show in the alarm colours.
         const QImage image = w.meter.grab().toImage();
         w.meter.showOver();
         const QImage withOver = w.meter.grab().toImage();
-        const QPoint inside = w.meter.Over->geometry().topLeft() + QPoint(1, 1);
+        const QPoint inside = w.label("Over")->geometry().topLeft() + QPoint(1, 1);
         QVERIFY(sameColour(image.pixel(inside), look::LightGreen));
         QVERIFY(sameColour(withOver.pixel(inside), look::AlarmRed));
     }

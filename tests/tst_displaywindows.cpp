@@ -4,10 +4,10 @@
 
 #include "displays/AnaMeter.h"
 #include "displays/DigMeter.h"
-#include "displays/DigitPanel.h"
 #include "displays/RecChr.h"
 #include "displays/RecGraph.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/NamedChild.h"
 #include "tests/support/TestFrames.h"
 
 #include <QLabel>
@@ -44,6 +44,12 @@ struct Main : MainWindowFixture {
 
 const std::array<quint8, 8> Reading1234{0, 2, 5, 3, 1, 2, 3, 4}; // 25.3 C, 12.34
 
+// One of the digital window's alarm tags ("Over", "Under", "Hold").
+QLabel *tag(const DigMeter &window, const char *name)
+{
+    return namedChild<QLabel>(window, QLatin1String(name));
+}
+
 void discardClosed()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -64,8 +70,8 @@ private slots:
         QVERIFY(m.dig() && m.ana());
         QVERIFY(!m.dig()->isVisible());
         QVERIFY(!m.ana()->isVisible());
-        QCOMPARE(m.dig()->Label2->text(), QStringLiteral("25.3 C"));
-        QCOMPARE(m.ana()->Label3->text(), QStringLiteral("25.3 C"));
+        QCOMPARE(m.dig()->label2Text(), QStringLiteral("25.3 C"));
+        QCOMPARE(m.ana()->label3Text(), QStringLiteral("25.3 C"));
 
         // Placed next to and under the main window.
         const QRect main = m.window.frameGeometry();
@@ -74,11 +80,11 @@ private slots:
 
         // Hidden, they get the temperature of every frame and nothing else.
         m.receive(FeetPerMinute, {0, 2, 6, 0, 1, 8, 7, 5});
-        QCOMPARE(m.dig()->Label2->text(), QStringLiteral("26.0 C"));
-        QCOMPARE(m.ana()->Label3->text(), QStringLiteral("26.0 C"));
+        QCOMPARE(m.dig()->label2Text(), QStringLiteral("26.0 C"));
+        QCOMPARE(m.ana()->label3Text(), QStringLiteral("26.0 C"));
         QCOMPARE(m.dig()->Text1.text(), QString());
-        QCOMPARE(m.dig()->Func->text(), QString());
-        QCOMPARE(m.ana()->Label1->text(), QStringLiteral("m/s")); // as copied when it was loaded
+        QCOMPARE(m.dig()->funcText(), QString());
+        QCOMPARE(m.ana()->label1Text(), QStringLiteral("m/s")); // as copied when it was loaded
         QCOMPARE(m.ana()->Text1.text(), QString());
     }
 
@@ -92,20 +98,20 @@ private slots:
         DigMeter *dig = m.dig();
         QVERIFY(dig->isVisible());
         QCOMPARE(dig->Text1.text(), QStringLiteral("12.34"));
-        QCOMPARE(dig->Func->text(), QStringLiteral("m/s"));
-        QCOMPARE(dig->Range->text(), QStringLiteral("45.00"));
-        QCOMPARE(dig->Pic->drawing().point, std::optional<QPointF>(QPointF(299, 90)));
-        const QList<QLineF> before = dig->Pic->drawing().strokes;
+        QCOMPARE(dig->funcText(), QStringLiteral("m/s"));
+        QCOMPARE(dig->rangeText(), QStringLiteral("45.00"));
+        QCOMPARE(dig->digits().point, std::optional<QPointF>(QPointF(299, 90)));
+        const QList<QLineF> before = dig->digits().strokes;
 
         // Visible, it follows the value, unit and range boxes.
         m.receive({0, 2, 5, 3, 2, 2, 5, 0});
         QCOMPARE(dig->Text1.text(), QStringLiteral("22.50"));
-        QVERIFY(dig->Pic->drawing().strokes != before);
+        QVERIFY(dig->digits().strokes != before);
         m.receive(FeetPerMinute, {0, 2, 5, 3, 1, 8, 7, 5});
-        QCOMPARE(dig->Func->text(), QStringLiteral("ft/min"));
-        QCOMPARE(dig->Range->text(), QStringLiteral("8800"));
+        QCOMPARE(dig->funcText(), QStringLiteral("ft/min"));
+        QCOMPARE(dig->rangeText(), QStringLiteral("8800"));
         QCOMPARE(dig->Text1.text(), QStringLiteral("1875"));
-        QVERIFY(!dig->Pic->drawing().point);
+        QVERIFY(!dig->digits().point);
 
         // The command creates the window when no frame has done it yet.
         Main fresh;
@@ -121,15 +127,15 @@ private slots:
         m.action(QStringLiteral("AnalogMeter"))->trigger();
         AnaMeter *ana = m.ana();
         QVERIFY(ana->isVisible());
-        QCOMPARE(ana->Label2->text(), QStringLiteral("45.00"));
+        QCOMPARE(ana->label2Text(), QStringLiteral("45.00"));
         QCOMPARE(ana->Text1.text(), QStringLiteral("12.34"));
         QCOMPARE(ana->face().needle, std::optional<double>(145 - 108 * 12.34 / 45));
 
         m.receive({0, 2, 5, 3, 2, 2, 5, 0});
         QCOMPARE(ana->face().needle, std::optional<double>(91));
         m.receive(FeetPerMinute, {0, 2, 5, 3, 2, 2, 0, 0});
-        QCOMPARE(ana->Label1->text(), QStringLiteral("ft/min"));
-        QCOMPARE(ana->Label2->text(), QStringLiteral("8800"));
+        QCOMPARE(ana->label1Text(), QStringLiteral("ft/min"));
+        QCOMPARE(ana->label2Text(), QStringLiteral("8800"));
         QCOMPARE(ana->dial().labels[3].text, QStringLiteral(" 8800"));
         QCOMPARE(ana->face().needle, std::optional<double>(118));
 
@@ -145,28 +151,28 @@ private slots:
         m.session().sampleTick(); // hidden: no tag
         m.action(QStringLiteral("DigitalMeter"))->trigger();
         DigMeter *dig = m.dig();
-        QVERIFY(!dig->Over->isVisible());
+        QVERIFY(!tag(*dig, "Over")->isVisible());
 
         m.session().sampleTick();
-        QVERIFY(dig->Over->isVisible());
-        QVERIFY(!dig->Under->isVisible());
+        QVERIFY(tag(*dig, "Over")->isVisible());
+        QVERIFY(!tag(*dig, "Under")->isVisible());
 
         m.session().readout().setUpperLimit(QString());
         m.session().readout().setLowerLimit(QStringLiteral("20"));
         m.session().sampleTick();
-        QVERIFY(!dig->Over->isVisible());
-        QVERIFY(dig->Under->isVisible());
+        QVERIFY(!tag(*dig, "Over")->isVisible());
+        QVERIFY(tag(*dig, "Under")->isVisible());
 
         // The hold tag shows while the meter holds, also across samples.
         m.session().readout().setLowerLimit(QString());
         m.receive(Held, {0, 2, 5, 3, 0, 7, 5, 0});
-        QCOMPARE(dig->Func->text(), QStringLiteral("HOLD"));
-        QVERIFY(dig->Hold->isVisible());
+        QCOMPARE(dig->funcText(), QStringLiteral("HOLD"));
+        QVERIFY(tag(*dig, "Hold")->isVisible());
         m.session().sampleTick();
-        QVERIFY(dig->Hold->isVisible());
-        QVERIFY(!dig->Under->isVisible());
+        QVERIFY(tag(*dig, "Hold")->isVisible());
+        QVERIFY(!tag(*dig, "Under")->isVisible());
         m.receive(Reading1234);
-        QVERIFY(!dig->Hold->isVisible());
+        QVERIFY(!tag(*dig, "Hold")->isVisible());
     }
 
     void closingDiscardsTheWindow()
@@ -174,7 +180,7 @@ private slots:
         Main m;
         m.receive(FlowHundreds, {0, 1, 5, 0, 1, 2, 3, 4});
         m.action(QStringLiteral("DigitalMeter"))->trigger();
-        QCOMPARE(m.dig()->Label1->text(), QStringLiteral("x100"));
+        QCOMPARE(m.dig()->label1Text(), QStringLiteral("x100"));
         m.dig()->move(500, 400);
         m.dig()->close();
         discardClosed();
@@ -192,7 +198,7 @@ private slots:
         QCOMPARE(m.dig()->pos(),
                  QPoint(m.window.frameGeometry().right() + 1 + 80, m.window.frameGeometry().bottom() + 1));
         m.action(QStringLiteral("DigitalMeter"))->trigger();
-        QCOMPARE(m.dig()->Pic->drawing().strokes.size(), 1 + 5 + 4 + 3); // 1 2 3 4
+        QCOMPARE(m.dig()->digits().strokes.size(), 1 + 5 + 4 + 3); // 1 2 3 4
 
         m.action(QStringLiteral("AnalogMeter"))->trigger();
         m.ana()->close();
@@ -219,9 +225,9 @@ private slots:
         m.receive(FeetPerMinute, {0, 2, 5, 3, 1, 8, 7, 5});
         m.action(QStringLiteral("DigitalMeter"))->trigger();
         m.action(QStringLiteral("AnalogMeter"))->trigger();
-        QCOMPARE(m.dig()->Func->text(), QStringLiteral("ft/min"));
+        QCOMPARE(m.dig()->funcText(), QStringLiteral("ft/min"));
         QCOMPARE(m.dig()->Text1.text(), QStringLiteral("1875"));
-        QCOMPARE(m.ana()->Label1->text(), QStringLiteral("ft/min"));
+        QCOMPARE(m.ana()->label1Text(), QStringLiteral("ft/min"));
         QCOMPARE(m.ana()->face().needle, std::optional<double>(145 - 108 * 1875.0 / 8800));
     }
 
@@ -247,7 +253,8 @@ private slots:
         m.sampleAt(101);
         m.sampleAt(102);
         QCOMPARE(list->ring().currentLine(), 2);
-        QCOMPARE(list->L[2]->text(), QStringLiteral("00:01:42.0     m/s  45.00:  12.34    25.3 C    Normal"));
+        QCOMPARE(namedChild<QLabel>(*list, indexedName("L", 2))->text(),
+                 QStringLiteral("00:01:42.0     m/s  45.00:  12.34    25.3 C    Normal"));
         QCOMPARE(graph->cursor().pointIndex, 1);
 
         // A new sample time starts the chart again (drawing its first column); the list goes on.

@@ -10,9 +10,11 @@
 #include "displays/StripChartGeometry.h"
 #include "displays/StripChartImage.h"
 #include "platform/QtPrinter.h"
+#include "tests/support/NamedChild.h"
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
@@ -34,6 +36,17 @@ bool sameColour(QRgb pixel, const QColor &colour)
 
 const QColor White = paletteColor(15);
 const QColor Black(0, 0, 0);
+
+// One of the window's menu commands ("Pgraphics", "Ymin", "Ymax").
+QAction *command(const RecGraph &graph, const char *name)
+{
+    return namedChild<QAction>(graph, QLatin1String(name));
+}
+
+QWidget *chartArea(const RecGraph &graph)
+{
+    return namedChild(graph, QStringLiteral("ChartArea"));
+}
 
 // A graphic window on boxes and globals of its own, with a scripted mode.
 struct Chart {
@@ -297,18 +310,22 @@ private slots:
         QVERIFY(!(graph.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!graph.isVisible());
         QCOMPARE(graph.pos(), QPoint(main.frameGeometry().left(), main.frameGeometry().bottom() + 1));
-        QCOMPARE(graph.Pgraphics->text(), QStringLiteral("&Print"));
-        QCOMPARE(graph.SetScale->title(), QStringLiteral("&Scale"));
-        QCOMPARE(graph.SetScale->actions(), (QList<QAction *>{graph.Ymin, graph.Ymax}));
-        QCOMPARE(graph.Ymin->text(), QStringLiteral("Ymin"));
-        QCOMPARE(graph.Ymax->text(), QStringLiteral("Ymax"));
+        const QMenuBar *bar = namedChild<QMenuBar>(graph, QStringLiteral("menuBar"));
+        QAction *print = command(graph, "Pgraphics");
+        const QMenu *scale = namedChild<QMenu>(graph, QStringLiteral("SetScale"));
+        QCOMPARE(bar->actions(), (QList<QAction *>{print, scale->menuAction()}));
+        QCOMPARE(print->text(), QStringLiteral("&Print"));
+        QCOMPARE(scale->title(), QStringLiteral("&Scale"));
+        QCOMPARE(scale->actions(), (QList<QAction *>{command(graph, "Ymin"), command(graph, "Ymax")}));
+        QCOMPARE(command(graph, "Ymin")->text(), QStringLiteral("Ymin"));
+        QCOMPARE(command(graph, "Ymax")->text(), QStringLiteral("Ymax"));
         QCOMPARE(graph.gridColor(), 7);
 
         boxes.setUnitBox(QStringLiteral("ft/min"));
         boxes.setRangeBox(QStringLiteral("8800"));
         graph.show();
         QVERIFY(QTest::qWaitForWindowExposed(&graph));
-        QCOMPARE(graph.chartArea()->size(), RecGraph::designChartSize());
+        QCOMPARE(chartArea(graph)->size(), RecGraph::designChartSize());
         QCOMPARE(graph.windowTitle(), QStringLiteral("Quorvane  --  Graphic Display   ( ft/min  8800 )"));
         QCOMPARE(graph.graphYMin(), 0.0);
         QCOMPARE(graph.graphYMax(), 8800.0f);
@@ -340,7 +357,7 @@ private slots:
             if (round == 0)
                 QTest::keyClick(&graph, Qt::Key_Escape);
             else
-                graph.Pgraphics->trigger();
+                command(graph, "Pgraphics")->trigger();
             QTRY_VERIFY(main.isActiveWindow());
         }
         QCOMPARE(printer.documents.size(), 1);
@@ -382,7 +399,7 @@ private slots:
         c.sample(QStringLiteral("10.00"));
         c.sample(QStringLiteral("10.00"));
         c.dialogs.inputAnswers << answer;
-        c.graph->Ymax->trigger();
+        command(*c.graph, "Ymax")->trigger();
 
         QCOMPARE(c.dialogs.asked.size(), 1);
         const ScriptedDialogs::Asked &asked = c.dialogs.asked[0];
@@ -416,7 +433,7 @@ private slots:
         Chart c;
         c.sample(QStringLiteral("10.00"));
         c.dialogs.inputAnswers << answer;
-        c.graph->Ymin->trigger();
+        command(*c.graph, "Ymin")->trigger();
 
         const ScriptedDialogs::Asked &asked = c.dialogs.asked.value(0);
         QCOMPARE(asked.text, QStringLiteral("Enter minimum value for Y (vertical) axis"));
@@ -431,9 +448,9 @@ private slots:
     {
         Chart c;
         c.dialogs.inputAnswers << "20";
-        c.graph->Ymax->trigger();
+        command(*c.graph, "Ymax")->trigger();
         c.dialogs.inputAnswers << "20";
-        c.graph->Ymin->trigger();
+        command(*c.graph, "Ymin")->trigger();
         QCOMPARE(c.graph->graphYMin(), 20.0);
         QCOMPARE(c.graph->graphYMax(), 20.0f);
         c.sample(QStringLiteral("20.00"));
@@ -448,7 +465,7 @@ private slots:
     {
         Chart c;
         c.dialogs.inputAnswers << "30";
-        c.graph->Ymax->trigger();
+        command(*c.graph, "Ymax")->trigger();
         for (int i = 0; i < 5; ++i)
             c.sample(QStringLiteral("10.00"));
         c.graph->Form_DblClick();
@@ -479,7 +496,7 @@ private slots:
     {
         Chart c;
         c.dialogs.inputAnswers << "30";
-        c.graph->Ymax->trigger();
+        command(*c.graph, "Ymax")->trigger();
         QVERIFY(c.globals.GraphScaleSet);
         c.graph->close();
         QVERIFY(!c.globals.GraphScaleSet);
@@ -657,7 +674,7 @@ private slots:
         c.graph->show();
         QVERIFY(QTest::qWaitForWindowExposed(c.graph.get()));
         QCOMPARE(c.graph->cursor().pointIndex, 0);
-        const QImage shown = c.graph->chartArea()->grab().toImage();
+        const QImage shown = chartArea(*c.graph)->grab().toImage();
         QVERIFY(sameColour(shown.pixel(40 * shown.devicePixelRatio(), c.row(31) * shown.devicePixelRatio()),
                            systemWindowTextColor()));
     }
@@ -667,7 +684,7 @@ private slots:
         Chart c;
         for (int i = 0; i < 40; ++i)
             c.sample(QString::number(i));
-        c.graph->Pgraphics->trigger();
+        command(*c.graph, "Pgraphics")->trigger();
         QCOMPARE(c.printer.documents.size(), 1);
         QCOMPARE(c.printer.documents[0].images, QList<QImage>{c.image()});
         QVERIFY(c.printer.documents[0].lines.isEmpty());
@@ -692,7 +709,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&graph));
         boxes.setValueBox(QStringLiteral("30.00"));
         graph.Text1_Change(QStringLiteral("x"));
-        graph.Pgraphics->trigger();
+        command(graph, "Pgraphics")->trigger();
         qunsetenv("QUORVANE_PRINT_PDF");
         QVERIFY(dialogs.messages().isEmpty());
 

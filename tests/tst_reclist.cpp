@@ -4,6 +4,7 @@
 
 #include "displays/ListRing.h"
 #include "displays/RecChr.h"
+#include "tests/support/NamedChild.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -22,11 +23,26 @@ QList<int> framedLines(const ListRing &ring)
     return framed;
 }
 
+// The line labels the window has made so far, L(0), L(1), ... in order.
+QList<QLabel *> lineLabels(const RecChr &list)
+{
+    QList<QLabel *> lines;
+    while (auto *line = list.findChild<QLabel *>(indexedName("L", int(lines.size()))))
+        lines << line;
+    return lines;
+}
+
+QWidget *listArea(const RecChr &list)
+{
+    return namedChild(list, QStringLiteral("ListArea"));
+}
+
 QList<int> framedLabels(const RecChr &list)
 {
     QList<int> framed;
-    for (int i = 0; i < list.L.size(); ++i)
-        if (list.L[i]->frameShape() != QFrame::NoFrame)
+    const QList<QLabel *> lines = lineLabels(list);
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i]->frameShape() != QFrame::NoFrame)
             framed << i;
     return framed;
 }
@@ -34,7 +50,7 @@ QList<int> framedLabels(const RecChr &list)
 int visibleLabels(const RecChr &list)
 {
     int visible = 0;
-    for (QLabel *line : list.L)
+    for (QLabel *line : lineLabels(list))
         visible += line->isVisible() ? 1 : 0;
     return visible;
 }
@@ -42,9 +58,9 @@ int visibleLabels(const RecChr &list)
 // A list window whose area holds `lines` whole lines and a few pixels more.
 void sizeForLines(RecChr &list, int lines)
 {
-    const int extra = list.height() - list.listArea()->height();
+    const int extra = list.height() - listArea(list)->height();
     list.resize(list.width(), extra + lines * list.lineHeight() + list.lineHeight() / 2);
-    QCOMPARE(list.listArea()->height(), lines * list.lineHeight() + list.lineHeight() / 2);
+    QCOMPARE(listArea(list)->height(), lines * list.lineHeight() + list.lineHeight() / 2);
 }
 
 const QString Line1 = QStringLiteral("09:05:07.0     m/s  45.00:  12.34    22.5 C    ");
@@ -178,33 +194,37 @@ private slots:
         QVERIFY(!(list.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!list.isVisible());
         QStringList headings;
-        for (QAction *item : list.Dummy) {
+        const QList<QAction *> items = namedChild<QMenuBar>(list, QStringLiteral("menuBar"))->actions();
+        for (int i = 0; i < 5; ++i) {
+            QAction *item = namedChild<QAction>(list, indexedName("Dummy", i));
+            QCOMPARE(items.value(i), item);
             headings << item->text();
             QVERIFY(!item->isEnabled());
         }
         QCOMPARE(headings, (QStringList{"Time", "Function", "Range", "Data", "t/Area"}));
-        QCOMPARE(list.menuBar->actions().size(), 5);
+        QCOMPARE(items.size(), 5);
         // Beside the main window, at its top.
         QCOMPARE(list.pos(), QPoint(main.frameGeometry().right() + 1, main.frameGeometry().top()));
-        QCOMPARE(list.listArea()->size(), RecChr::designListSize());
+        QCOMPARE(listArea(list)->size(), RecChr::designListSize());
 
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         const int lineCount = list.ring().lineCount();
         QCOMPARE(lineCount, RecChr::designListSize().height() / list.lineHeight() - 1);
         QVERIFY(lineCount >= 3);
-        QCOMPARE(list.L.size(), lineCount + 1);
+        const QList<QLabel *> lines = lineLabels(list);
+        QCOMPARE(lines.size(), lineCount + 1);
         QCOMPARE(visibleLabels(list), lineCount + 1);
         // The ring fills the window: every line inside the area, across its width.
-        for (int i = 0; i < list.L.size(); ++i) {
-            const QLabel *line = list.L[i];
+        for (int i = 0; i < lines.size(); ++i) {
+            const QLabel *line = lines[i];
             QCOMPARE(line->geometry(),
-                     QRect(0, i * list.lineHeight(), list.listArea()->width(), list.lineHeight()));
+                     QRect(0, i * list.lineHeight(), listArea(list)->width(), list.lineHeight()));
             QCOMPARE(line->text(), QStringLiteral(" "));
             QCOMPARE(line->palette().color(QPalette::Window), QColor(0, 128, 0));
             QCOMPARE(line->palette().color(QPalette::WindowText), QColor(Qt::white));
         }
-        QVERIFY(list.L.last()->geometry().bottom() < list.listArea()->height());
+        QVERIFY(lines.last()->geometry().bottom() < listArea(list)->height());
     }
 
     void linesInTheWindow()
@@ -215,17 +235,17 @@ private slots:
         RecChr list(reading, nullptr, current);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        const int designLines = list.L.size();
+        const int designLines = int(lineLabels(list).size());
         sizeForLines(list, 4);
         QCOMPARE(list.ring().lineCount(), 3);
-        QCOMPARE(list.L.size(), designLines);
+        QCOMPARE(lineLabels(list).size(), designLines);
         QCOMPARE(visibleLabels(list), 4);
 
         for (int expected : {1, 2, 3, 0, 1}) {
             list.Text1_Change(Line1);
             QCOMPARE(current, expected);
             QCOMPARE(framedLabels(list), QList<int>{expected});
-            QCOMPARE(list.L[expected]->text(), Line1 + QStringLiteral("VEL"));
+            QCOMPARE(lineLabels(list)[expected]->text(), Line1 + QStringLiteral("VEL"));
         }
         list.Text1_Change(QString());
         QCOMPARE(current, 1);
@@ -234,25 +254,25 @@ private slots:
         // The function text is the reading's at the moment of the line.
         reading.FunctionText = QStringLiteral("FLOW");
         list.Text1_Change(QStringLiteral("x"));
-        QCOMPARE(list.L[2]->text(), QStringLiteral("xFLOW"));
-        QCOMPARE(list.L[1]->text(), Line1 + QStringLiteral("VEL"));
+        QCOMPARE(lineLabels(list)[2]->text(), QStringLiteral("xFLOW"));
+        QCOMPARE(lineLabels(list)[1]->text(), Line1 + QStringLiteral("VEL"));
 
         // Taller: new lines, blank and without a frame, under the others.
         sizeForLines(list, 7);
         QCOMPARE(list.ring().lineCount(), 6);
         QCOMPARE(visibleLabels(list), 7);
-        QCOMPARE(list.L[6]->text(), QStringLiteral(" "));
-        QCOMPARE(list.L[6]->y(), 6 * list.lineHeight());
+        QCOMPARE(lineLabels(list)[6]->text(), QStringLiteral(" "));
+        QCOMPARE(lineLabels(list)[6]->y(), 6 * list.lineHeight());
         QCOMPARE(framedLabels(list), QList<int>{2});
         for (int expected : {3, 4, 5})
             list.Text1_Change(QString::number(expected));
         QCOMPARE(current, 5);
         // Beyond the design's lines the window makes new ones.
         sizeForLines(list, designLines + 2);
-        QCOMPARE(list.L.size(), designLines + 2);
+        QCOMPARE(lineLabels(list).size(), designLines + 2);
         QCOMPARE(visibleLabels(list), designLines + 2);
-        QCOMPARE(list.L.last()->text(), QStringLiteral(" "));
-        QCOMPARE(list.L.last()->y(), (designLines + 1) * list.lineHeight());
+        QCOMPARE(lineLabels(list).last()->text(), QStringLiteral(" "));
+        QCOMPARE(lineLabels(list).last()->y(), (designLines + 1) * list.lineHeight());
 
         // Smaller: the lines beyond the ring are kept out of sight, the ring wraps earlier.
         sizeForLines(list, 3);
@@ -261,7 +281,7 @@ private slots:
         list.Text1_Change(QStringLiteral("wrapped"));
         QCOMPARE(current, 0);
         QCOMPARE(framedLabels(list), QList<int>{0});
-        QCOMPARE(list.L[5]->text(), QStringLiteral("5FLOW"));
+        QCOMPARE(lineLabels(list)[5]->text(), QStringLiteral("5FLOW"));
     }
 
     void closingKeepsTheLineIndex()
@@ -281,11 +301,11 @@ private slots:
         RecChr again(reading, nullptr, current);
         again.show();
         sizeForLines(again, 6);
-        for (QLabel *line : again.L)
+        for (QLabel *line : lineLabels(again))
             QCOMPARE(line->text(), QStringLiteral(" "));
         again.Text1_Change(QStringLiteral("after"));
         QCOMPARE(current, 4);
-        QCOMPARE(again.L[4]->text(), QStringLiteral("after"));
+        QCOMPARE(lineLabels(again)[4]->text(), QStringLiteral("after"));
         QCOMPARE(framedLabels(again), QList<int>{4});
     }
 

@@ -8,6 +8,7 @@
 #include "app/MeterRec.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/MemorySerialComm.h"
+#include "tests/support/NamedChild.h"
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -57,15 +58,12 @@ struct MainWindowFixture {
 
     template <typename T = QWidget> T *widget(const QString &name) const
     {
-        T *found = window.findChild<T *>(name);
-        if (!found)
-            qFatal("no widget named %s", qPrintable(name));
-        return found;
+        return namedChild<T>(window, name);
     }
     QAction *action(const QString &name) const { return widget<QAction>(name); }
     QMenu *menu(const QString &name) const { return widget<QMenu>(name); }
     // The text a box shows (index as in Label1(index)).
-    QString box(int index) const { return widget<QLabel>(QStringLiteral("Label1(%1)").arg(index))->text(); }
+    QString box(int index) const { return widget<QLabel>(indexedName("Label1", index))->text(); }
 
     QTemporaryDir folder;
     MemorySerialComm memoryComm;
