@@ -1,4 +1,5 @@
 #include "app/MeterRec.h"
+#include "common/ControlName.h"
 
 #include "app/BoxLabel.h"
 #include "app/ChkSpeed.h"
@@ -49,11 +50,6 @@ const BoxPlace boxPlaces[] = {
 bool isHeading(int index)
 {
     return (index % 2 == 0 && index <= 16) || index == 19;
-}
-
-QString indexedName(const char *array, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
 }
 
 QString portItemText(int number)

@@ -1,4 +1,5 @@
 #include "displays/RecChr.h"
+#include "common/ControlName.h"
 
 #include "common/Twips.h"
 #include "displays/DisplayLook.h"
@@ -13,11 +14,6 @@ namespace quorvane {
 namespace {
 
 const QColor LineGreen(0, 128, 0);
-
-QString indexedName(const char *array, qsizetype index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
 
 // The area under the menu bar that holds the lines; reports its size changes.
 class ListArea : public QWidget {

@@ -11,6 +11,7 @@
 #include "displays/StripChartImage.h"
 #include "platform/QtPrinter.h"
 #include "tests/support/NamedChild.h"
+#include "tests/support/Poppler.h"
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -84,19 +85,6 @@ struct Chart {
     // The row a value stands on, counted from the baseline.
     int row(int height) const { return box().base - height; }
 };
-
-// Output of one of poppler's tools; empty when it failed.
-QString poppler(const QString &tool, const QStringList &arguments)
-{
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty())
-        qFatal("%s is missing: scripts/install-deps.sh installs poppler-utils", qPrintable(tool));
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 } // namespace
 

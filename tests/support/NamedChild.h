@@ -4,17 +4,13 @@
 // given twice, stops the test program: a check against the wrong widget, or
 // none, would pass or fail for the wrong reason.
 
+#include "common/ControlName.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
 
 namespace quorvane {
-
-// "L", 3 -> "L(3)": the name of one element of a control array.
-inline QString indexedName(const char *array, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
 
 template <typename T = QWidget> T *namedChild(const QObject &parent, const QString &name)
 {
