@@ -203,8 +203,9 @@ void MeterRec::buildMenus()
         connect(port, &QAction::triggered, this, [this, i] { port_number_Click(i); });
         m_portItems[std::size_t(i)] = port;
     }
+    // Listing the system's ports is slow and the descriptions are only seen
+    // with the menu open, so they are made then rather than at start-up.
     connect(m_portMenu, &QMenu::aboutToShow, this, &MeterRec::describePorts);
-    describePorts();
     item(option, "baud_rate", QStringLiteral("&Baud Rate (9600)"));
 
     QAction *logger = bar->addAction(QStringLiteral("&Datalogger"));

@@ -125,6 +125,21 @@ int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
                            "again), then start the download and press D. LOAD again")
                 .arg(timings.maxBytes));
         return NoImage;
+    case O::PortLost:
+        if (result.image.size() < LoggerLayout::HeaderBytes) {
+            say(QStringLiteral("the port %1 went away during the download, before an image's header had "
+                               "arrived; check the meter's cable and try again")
+                    .arg(options.port));
+            return 2;
+        }
+        say(QStringLiteral("the port %1 went away during the download: the %2 records received before it "
+                           "are written to %3; check the meter's cable and download again for the rest")
+                .arg(options.port)
+                .arg(result.records)
+                .arg(options.file));
+        if (const int written = writeLog(options.file, result.image, options.startTime); written != 0)
+            return written;
+        return 2;
     case O::Received:
         break;
     }

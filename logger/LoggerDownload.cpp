@@ -42,6 +42,17 @@ void LoggerDownload::poll()
     const QByteArray chunk = m_comm->takeAll();
     m_result.arrived += chunk;
 
+    if (!m_comm->isOpen()) {
+        // Nothing more can come; waiting out the silence would pass a cut image
+        // off as a whole one, or a pulled cable as a key never pressed.
+        if (m_collecting)
+            m_result.image += chunk;
+        else if (!chunk.isEmpty() && chunk.front() == LoggerLayout::LeadingByte)
+            m_result.image = chunk;
+        finish(Outcome::PortLost);
+        return;
+    }
+
     if (!m_collecting) {
         m_lastChunkEmpty = chunk.isEmpty();
         if (!chunk.isEmpty() && chunk.front() == LoggerLayout::LeadingByte) {
@@ -76,7 +87,10 @@ void LoggerDownload::finish(Outcome outcome)
     m_poll.stop();
     m_comm = nullptr;
     m_result.outcome = outcome;
-    m_result.records = outcome == Outcome::Received ? LoggerLayout::recordCount(m_result.image.size()) : 0;
+    const bool hasRecords =
+        outcome == Outcome::Received ||
+        (outcome == Outcome::PortLost && m_result.image.size() >= LoggerLayout::HeaderBytes);
+    m_result.records = hasRecords ? LoggerLayout::recordCount(m_result.image.size()) : 0;
     emit finished(m_result);
 }
 

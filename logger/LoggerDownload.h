@@ -32,13 +32,15 @@ public:
         IncorrectLeadingByte, // only bytes that do not begin an image, the last read too
         TooShort,             // an image began but ended before its header was complete
         TooMuchData,          // more than any image: the meter's live output is on
+        PortLost,             // the port went away (adapter pulled); `image` and `records` hold
+                              // what had arrived, which may be a whole header or nothing
     };
 
     struct Result {
         Outcome outcome = Outcome::NoData;
         QByteArray image;   // from the leading CR on
         QByteArray arrived; // every byte taken from the port, dropped ones included
-        int records = 0;    // complete records in the image
+        int records = 0;    // complete records in the image (Received, PortLost)
     };
 
     explicit LoggerDownload(DownloadTimings timings = {}, QObject *parent = nullptr);

@@ -195,6 +195,50 @@ private slots:
         QVERIFY(w.logger.Read_All->isEnabled());
     }
 
+    // The adapter pulled midway: said at once, the records that did arrive
+    // converted and kept, the port given back so polling resumes.
+    void portPulledMidway_data()
+    {
+        QTest::addColumn<qsizetype>("cut");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("records");
+        QTest::newRow("after 17 records")
+            << qsizetype(LoggerLayout::FirstRecordOffset + 17 * LoggerLayout::RecordBytes + 5)
+            << "The meter's port went away during the download: the 17 records received before it are "
+               "written to the log file. Check the meter's cable, then press Down Load again for the rest."
+            << 17;
+        QTest::newRow("within the header")
+            << qsizetype(400)
+            << "The meter's port went away during the download, before any records arrived. Check the "
+               "meter's cable, then press Down Load again."
+            << -1;
+    }
+    void portPulledMidway()
+    {
+        QFETCH(qsizetype, cut);
+        QFETCH(QString, message);
+        QFETCH(int, records);
+        Window w(DownloadTimings{5, 5000, 5000});
+        w.logger.timeBox()->setText(QStringLiteral("20:06:00"));
+        const QByteArray image = countingImage(40, 5);
+        const QString name = w.path(QStringLiteral("log.txt"));
+        QTimer::singleShot(100, &w.logger, [&] { w.comm.close(); });
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(w.download(name, {image.left(cut)}));
+        QVERIFY(took.elapsed() < 2000); // not after the long silence
+        QCOMPARE(w.dialogs.messages(), QStringList{message});
+        if (records < 0) {
+            QVERIFY(!QFileInfo::exists(name));
+        } else {
+            const QByteArray lines = readAll(name);
+            QCOMPARE(lines, convertLoggerImage(image.left(cut), QStringLiteral("20:06:00")).lines);
+            QCOMPARE(lines.count('\n'), records);
+        }
+        QCOMPARE(w.link.calls, portLentAndBack);
+        QVERIFY(w.logger.Read_All->isEnabled());
+    }
+
     void lastReadDecidesTheMessage()
     {
         Window w;

@@ -370,6 +370,8 @@ void StartupTest::menusAsCreated()
         QVERIFY2(action->isEnabled() == enabled, text);
         QCOMPARE(action->shortcut(), QKeySequence(QString::fromLatin1(shortcut)));
     }
+    // The descriptions are made as the menu opens.
+    emit app.menu("comm_port")->aboutToShow();
     for (int i = 0; i < 7; ++i) {
         const QAction *port = app.find<QAction>(QStringLiteral("port_number(%1)").arg(i));
         QCOMPARE(port->text(), QStringLiteral("COM %1").arg(i + 1));

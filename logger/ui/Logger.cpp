@@ -4,6 +4,7 @@
 #include "common/Twips.h"
 #include "displays/DisplayLook.h"
 #include "logger/LogFile.h"
+#include "logger/LoggerHeader.h"
 #include "platform/Dialogs.h"
 #include "platform/StatusNotice.h"
 #include "session/LinkControl.h"
@@ -237,6 +238,23 @@ void Logger::received(const LoggerDownload::Result &result)
                 "that the RS-232 symbol is not shown), then press Down Load and the meter's "
                 "D. LOAD key again."),
             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        break;
+    case O::PortLost:
+        if (result.image.size() < LoggerLayout::HeaderBytes) {
+            m_dialogs.messageBox(this,
+                                 QStringLiteral("The meter's port went away during the download, before "
+                                                "any records arrived. Check the meter's cable, then press "
+                                                "Down Load again."),
+                                 Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+            break;
+        }
+        m_dialogs.messageBox(this,
+                             QStringLiteral("The meter's port went away during the download: the %1 records "
+                                            "received before it are written to the log file. Check the "
+                                            "meter's cable, then press Down Load again for the rest.")
+                                 .arg(generalNumber(double(result.records))),
+                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        convert(result.image);
         break;
     case O::Received:
         m_dialogs.messageBox(this,
