@@ -619,7 +619,8 @@ QString CliArguments::downloadHelp()
                "  -h, --help                  show this help and exit\n"
                "\n"
                "Exit status: 0 done, 1 bad arguments or LOGFILE exists without --append,\n"
-               "2 the port cannot be opened, 3 a file cannot be written, 5 no image arrived,\n"
+               "2 the port cannot be opened or went away during the download (the records\n"
+               "received before are written), 3 a file cannot be written, 5 no image arrived,\n"
                "or it was too short or malformed (a meter still sending live readings).\n");
 }
 
