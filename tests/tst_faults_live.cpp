@@ -9,6 +9,7 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MemorySerialComm.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/StreamingMeter.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
 
@@ -64,23 +65,6 @@ QStringList recordedValues(const QString &path)
     }
     return values;
 }
-
-class StreamingMeter {
-public:
-    StreamingMeter()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (terminal)
-                terminal->write(bytes);
-        });
-        m_timer.start(100);
-    }
-    PseudoTerminal *terminal = nullptr;
-    QByteArray bytes;
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 

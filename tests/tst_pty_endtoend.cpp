@@ -8,6 +8,7 @@
 #include "support/PseudoTerminal.h"
 #include "support/ScriptedDialogs.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/StreamingMeter.h"
 #include "tests/support/TestFrames.h"
 
 #include <QFile>
@@ -21,24 +22,6 @@
 using namespace quorvane;
 
 namespace {
-
-// A meter that sends its frame every 100 ms into whichever terminal it is given.
-class StreamingMeter {
-public:
-    StreamingMeter()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (terminal)
-                terminal->write(bytes);
-        });
-        m_timer.start(100);
-    }
-    PseudoTerminal *terminal = nullptr;
-    QByteArray bytes;
-
-private:
-    QTimer m_timer;
-};
 
 // The main window on the real port, started from a saved "1".
 struct Program {
