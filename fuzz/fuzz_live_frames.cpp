@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FrameReception reception(comm, reading, target);
     size_t at = 0;
     while (at < size) {
-        const size_t n = std::min<size_t>(data[at++], size - at);
+        // The length byte is taken before the room after it is counted: in one
+        // expression the order is the compiler's, and one way reads past the input.
+        const size_t n = std::min<size_t>(data[at], size - at - 1);
+        ++at;
         comm.incoming.append(reinterpret_cast<const char *>(data + at), qsizetype(n));
         at += n;
         reception.tick();
