@@ -1,6 +1,7 @@
 #include "plot/ChartModel.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvane {
 
@@ -58,22 +59,28 @@ float ChartModel::highest() const
 {
     if (m_points == 0)
         return 0;
-    float high = float(m_values[0][0]);
+    double high = m_values[0][0];
     for (int s = 0; s < m_sets; ++s)
         for (double v : m_values[s])
-            high = std::max(high, float(v));
-    return high;
+            high = std::max(high, v);
+    return limitValue(high);
 }
 
 float ChartModel::lowest() const
 {
     if (m_points == 0)
         return 0;
-    float low = float(m_values[0][0]);
+    double low = m_values[0][0];
     for (int s = 0; s < m_sets; ++s)
         for (double v : m_values[s])
-            low = std::min(low, float(v));
-    return low;
+            low = std::min(low, v);
+    return limitValue(low);
+}
+
+float ChartModel::limitValue(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    return float(std::clamp(value, -largest, largest));
 }
 
 } // namespace quorvane

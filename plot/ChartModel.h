@@ -42,6 +42,10 @@ public:
     // precision the chart keeps its limits in; 0 with no points.
     float highest() const;
     float lowest() const;
+    // A value in the precision of the limits. A file or an answer can hold a number
+    // beyond it (1e145 reads fine); it becomes the largest limit of its sign, not
+    // an infinity the axis cannot be drawn with.
+    static float limitValue(double value);
 
     QString bottomTitle;
     QString leftTitle;

@@ -16,7 +16,7 @@ void applyYLimit(PlotState &state, ChartModel &chart, YLimit which, const QStrin
     if (which == YLimit::Min) {
         if (given) {
             chart.yAxisStyle = ChartModel::YAxisFixed;
-            chart.yAxisMin = float(answerValue(answer));
+            chart.yAxisMin = ChartModel::limitValue(answerValue(answer));
         }
         state.userYMin = true;
         if (!state.userYMax)
@@ -24,7 +24,7 @@ void applyYLimit(PlotState &state, ChartModel &chart, YLimit which, const QStrin
     } else {
         if (given) {
             chart.yAxisStyle = ChartModel::YAxisFixed;
-            chart.yAxisMax = float(answerValue(answer));
+            chart.yAxisMax = ChartModel::limitValue(answerValue(answer));
         }
         state.userYMax = true;
         if (!state.userYMin)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,15 @@ class LineStream {
 public:
     static constexpr qint64 BufferSize = qint64(1) << 20;
 
-    explicit LineStream(QFile &file) : m_file(file), m_buffer(size_t(BufferSize)) {}
+    // The buffer is left uninitialised: only what was read into it is ever looked
+    // at, and filling a megabyte with zeros on every load cost more than reading
+    // a short file (the pages of a small file's read are the only ones touched).
+    explicit LineStream(QFile &file) : m_file(file), m_buffer(new char[size_t(BufferSize)]) {}
 
     bool next(QByteArrayView &line)
     {
         for (;;) {
-            const char *base = m_buffer.data();
+            const char *base = m_buffer.get();
             if (m_begin < m_end) {
                 const void *lf = std::memchr(base + m_begin, '\n', size_t(m_end - m_begin));
                 if (lf) {
@@ -45,7 +49,7 @@ public:
                 return true;
             }
             if (m_begin > 0) {
-                std::memmove(m_buffer.data(), base + m_begin, size_t(m_end - m_begin));
+                std::memmove(m_buffer.get(), base + m_begin, size_t(m_end - m_begin));
                 m_end -= m_begin;
                 m_begin = 0;
             }
@@ -53,7 +57,7 @@ public:
                 m_problem = QStringLiteral("a line is longer than %1 bytes").arg(BufferSize);
                 return false;
             }
-            const qint64 got = m_file.read(m_buffer.data() + m_end, BufferSize - m_end);
+            const qint64 got = m_file.read(m_buffer.get() + m_end, BufferSize - m_end);
             if (got < 0) {
                 m_problem = m_file.errorString();
                 return false;
@@ -83,8 +87,8 @@ public:
         qint64 lines = 0;
         bool pending = false; // characters after the last line end seen
         for (;;) {
-            const char *from = m_buffer.data() + m_begin;
-            const char *to = m_buffer.data() + m_end;
+            const char *from = m_buffer.get() + m_begin;
+            const char *to = m_buffer.get() + m_end;
             if (from < to) {
                 // memchr runs on the processor's widest words; a plain count loop does not.
                 for (const char *at = from;
@@ -96,7 +100,7 @@ public:
             m_begin = m_end = 0;
             if (m_atEnd)
                 return lines + (pending ? 1 : 0);
-            const qint64 got = m_file.read(m_buffer.data(), BufferSize);
+            const qint64 got = m_file.read(m_buffer.get(), BufferSize);
             if (got < 0) {
                 m_problem = m_file.errorString();
                 return lines;
@@ -129,7 +133,7 @@ private:
     }
 
     QFile &m_file;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     qint64 m_begin = 0;
     qint64 m_end = 0;
     bool m_atEnd = false;

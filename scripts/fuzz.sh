@@ -33,6 +33,17 @@ cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The longest input per target where the default does not fit: a datalogger
+# image needs room for its header and some records, the viewer for a line past
+# the part of it that is kept; the plot reader repeats its input instead.
+max_len() {
+    case $1 in
+    logger_image) echo 2048 ;;
+    viewer_blocks) echo 6144 ;;
+    plot_reader) echo 1024 ;;
+    esac
+}
+
 status=0
 printf '%-20s %12s %10s  %s\n' target executions "per s" result
 for name in "${targets[@]}"; do
@@ -42,7 +53,8 @@ for name in "${targets[@]}"; do
     mkdir -p "$work" "$artifacts"
     # A hang is an input that takes over a second; memory is capped well above
     # what one input may need.
-    if "build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 \
+    limit=$(max_len "$name")
+    if "build-fuzz/fuzz/fuzz_$name" ${limit:+-max_len=$limit} -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 \
         -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
         result=ok
     else

@@ -372,6 +372,24 @@ private slots:
         QCOMPARE(l.chart.yAxisStyle, int(ChartModel::YAxisAuto));
     }
 
+    void limitsBeyondFloatRange()
+    {
+        // A number a float cannot hold, in the file or typed: the axis gets the
+        // largest limit of that sign, never an infinity.
+        const QString path = file(QStringLiteral("huge.txt"), plotLines(3, [](qint64 i) {
+                                      return QStringList{"-2.5e145", "01.00", "9e99"}[int(i)];
+                                  }));
+        Loaded l = load(path);
+        const float largest = std::numeric_limits<float>::max();
+        QCOMPARE(l.chart.lowest(), -largest);
+        QCOMPARE(l.chart.highest(), largest);
+        applyYLimit(l.state, l.chart, YLimit::Min, QStringLiteral("-1e300"));
+        QCOMPARE(l.chart.yAxisMin, -largest);
+        QCOMPARE(l.chart.yAxisMax, largest);
+        applyYLimit(l.state, l.chart, YLimit::Max, QStringLiteral("3e38"));
+        QCOMPARE(l.chart.yAxisMax, 3e38f);
+    }
+
     void sequenceLabels()
     {
         Loaded l = load(file(QStringLiteral("s3600.txt"), plotLines(3600, valueText)));
