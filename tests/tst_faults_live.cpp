@@ -205,7 +205,13 @@ void FaultsLiveTest::floodsAndSplitFrames()
     }
     // Ten megabytes of noise later the process has not grown with it.
     const long grownKb = residentKb() - settledKb;
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer holds freed memory back in quarantine: resident memory
+    // says nothing there, the drained port above still does.
+    Q_UNUSED(grownKb);
+#else
     QVERIFY2(settledKb > 0 && grownKb < 2048, qPrintable(QString::number(grownKb)));
+#endif
 }
 
 QTEST_MAIN(FaultsLiveTest)
