@@ -10,6 +10,7 @@
 // time the clock can show and its line end in place, the progress texts as
 // promised, and the same lines from a second conversion of the same image.
 
+#include "fuzz/FuzzInput.h"
 #include "logger/LogConverter.h"
 #include "logger/LogFile.h"
 #include "logger/LoggerHeader.h"
@@ -21,14 +22,9 @@
 #include <cstdlib>
 
 using namespace quorvane;
+using namespace quorvane::fuzz;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 bool isDigit(char c)
 {

@@ -12,6 +12,7 @@
 // its lines when folded), every value is a finite number, and the range plots
 // exactly the lines asked for.
 
+#include "fuzz/FuzzInput.h"
 #include "plot/PlotCommands.h"
 #include "plot/PlotFileReader.h"
 
@@ -27,37 +28,9 @@
 #include <unistd.h>
 
 using namespace quorvane;
+using namespace quorvane::fuzz;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-// The input goes to a file in memory, made once: writing a file on disk anew
-// for every input would cost more than reading it. The reader opens it by a
-// path like any other regular file.
-int inputFile()
-{
-    static const int fd = ::memfd_create("quorvane-fuzz-plot", MFD_CLOEXEC);
-    check(fd >= 0);
-    return fd;
-}
-
-const QString &inputPath()
-{
-    static const QString path = QStringLiteral("/proc/self/fd/%1").arg(inputFile());
-    return path;
-}
-
-void writeInput(QByteArrayView body, int times)
-{
-    check(::ftruncate(inputFile(), 0) == 0);
-    for (int i = 0; i < times; ++i)
-        check(::pwrite(inputFile(), body.data(), size_t(body.size()), off_t(i) * body.size()) == body.size());
-}
 
 // The file's lines as the reader is meant to see them: split at LF, one CR
 // before it dropped, a last line without a line end counted.

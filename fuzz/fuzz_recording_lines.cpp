@@ -4,6 +4,7 @@
 // Checks besides the sanitizers: the pieces give the same CSV and the same
 // skipped lines as the whole file at once, and one CSV line per row.
 
+#include "fuzz/FuzzInput.h"
 #include "recording/CsvExport.h"
 
 #include <QByteArray>
@@ -12,14 +13,9 @@
 #include <cstdlib>
 
 using namespace quorvane;
+using namespace quorvane::fuzz;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 } // namespace
 

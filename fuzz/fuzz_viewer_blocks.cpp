@@ -13,6 +13,7 @@
 // LongestLineKept characters of a longer line); a block never holds more than
 // the block size; the counters count the lines paged through.
 
+#include "fuzz/FuzzInput.h"
 #include "viewer/BlockView.h"
 
 #include <QByteArray>
@@ -26,36 +27,9 @@
 #include <unistd.h>
 
 using namespace quorvane;
+using namespace quorvane::fuzz;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-// The input goes to a file in memory, made once: writing a file on disk anew
-// for every input would cost more than reading it. The reader opens it by a
-// path like any other regular file.
-int inputFile()
-{
-    static const int fd = ::memfd_create("quorvane-fuzz-viewer", MFD_CLOEXEC);
-    check(fd >= 0);
-    return fd;
-}
-
-const QString &inputPath()
-{
-    static const QString path = QStringLiteral("/proc/self/fd/%1").arg(inputFile());
-    return path;
-}
-
-void writeInput(QByteArrayView bytes)
-{
-    check(::ftruncate(inputFile(), 0) == 0);
-    check(::pwrite(inputFile(), bytes.data(), size_t(bytes.size()), 0) == bytes.size());
-}
 
 // The file's lines as the viewer is meant to see them, worked out on their own.
 QStringList expectedLines(QByteArrayView file)
