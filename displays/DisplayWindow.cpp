@@ -1,6 +1,7 @@
 #include "displays/DisplayWindow.h"
 
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 namespace quorvane {
 
@@ -14,6 +15,17 @@ DisplayWindow::DisplayWindow(QWidget *mainWindow)
 QRect DisplayWindow::mainWindowFrame() const
 {
     return m_main ? m_main->frameGeometry() : QRect();
+}
+
+void DisplayWindow::layOutMenuBarAndArea(QWidget *menuBar, QWidget *area, const QSize &areaSize)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(area);
+    resize(areaSize + QSize(0, menuBar->sizeHint().height()));
+    layout->activate();
 }
 
 void DisplayWindow::giveFocusToMainWindow()

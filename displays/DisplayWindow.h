@@ -17,6 +17,9 @@ public:
 protected:
     // The main window's outer rectangle, or an empty one when there is none.
     QRect mainWindowFrame() const;
+    // Lays the window out as a menu bar over one area that takes all the rest,
+    // and sizes it so the area gets `areaSize`.
+    void layOutMenuBarAndArea(QWidget *menuBar, QWidget *area, const QSize &areaSize);
     // Gives the keyboard focus back to the main window, when both are on the screen:
     // a hidden window laid out by a feed must not pull the main window forward.
     void giveFocusToMainWindow();

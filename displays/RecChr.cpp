@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
-#include <QVBoxLayout>
 
 namespace quorvane {
 
@@ -62,14 +61,7 @@ RecChr::RecChr(const MeterReading &reading, QWidget *mainWindow, int &currentLin
     area->resized = [this] { Form_Resize(); };
     m_area = area;
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(menuBar);
-    layout->addWidget(area);
-
-    resize(designListSize() + QSize(0, menuBar->sizeHint().height()));
-    layout->activate();
+    layOutMenuBarAndArea(menuBar, area, designListSize());
     Form_Load();
 }
 

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace quorvane {
 
@@ -92,14 +91,7 @@ RecGraph::RecGraph(const ReadoutBoxes &boxes, Globals &globals, Dialogs &dialogs
     area->doubleClicked = [this] { Form_DblClick(); };
     m_area = area;
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(menuBar);
-    layout->addWidget(area);
-
-    resize(designChartSize() + QSize(0, menuBar->sizeHint().height()));
-    layout->activate();
+    layOutMenuBarAndArea(menuBar, area, designChartSize());
     Form_Load();
 }
 

@@ -15,10 +15,6 @@
 using namespace quorvane;
 using namespace quorvane::fuzz;
 
-namespace {
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
