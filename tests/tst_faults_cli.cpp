@@ -7,6 +7,7 @@
 #include "logger/LogFile.h"
 #include "logger/LoggerHeader.h"
 #include "recording/RecordingFile.h"
+#include "tests/support/DeviceLink.h"
 #include "tests/support/LoggerImages.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFiles.h"
@@ -73,24 +74,6 @@ struct StreamingMeter {
     PseudoTerminal *terminal = nullptr;
     QByteArray bytes = velocityFrame({0, 1, 2, 3});
     QTimer timer;
-};
-
-// A stable device name (as /dev/serial/by-id gives) that can point at a new
-// terminal in one step.
-struct DeviceLink {
-    explicit DeviceLink(const QString &folder) : path(folder + QStringLiteral("/meter")), m_folder(folder) {}
-    bool pointAt(const QString &target) const
-    {
-        const QString fresh = m_folder + QStringLiteral("/meter.new");
-        QFile::remove(fresh);
-        return QFile::link(target, fresh) &&
-               ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
-    }
-    bool remove() const { return QFile::remove(path); }
-    QString path;
-
-private:
-    QString m_folder;
 };
 
 // Processor time (user and system) a process has used so far, in seconds.

@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "meter/QtSerialComm.h"
 #include "session/LiveSession.h"
+#include "tests/support/DeviceLink.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MemorySerialComm.h"
@@ -80,17 +81,11 @@ void FaultsLiveTest::windowRecordsThroughAPulledCable()
 {
     QTemporaryDir links;
     QVERIFY(links.isValid());
-    const QString link = links.filePath(QStringLiteral("meter"));
-    const auto pointLinkAt = [&](const QString &target) {
-        const QString fresh = links.filePath(QStringLiteral("meter.new"));
-        QFile::remove(fresh);
-        return QFile::link(target, fresh) &&
-               ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()) == 0;
-    };
-    qputenv("QUORVANE_COM1", QFile::encodeName(link));
+    const DeviceLink link(links.path());
+    qputenv("QUORVANE_COM1", QFile::encodeName(link.path));
     auto first = std::make_unique<PseudoTerminal>();
     QVERIFY(first->isOpen());
-    QVERIFY(pointLinkAt(first->slavePath()));
+    QVERIFY(link.pointAt(first->slavePath()));
 
     QtSerialComm comm;
     MainWindowFixture w(&comm);
@@ -119,7 +114,7 @@ void FaultsLiveTest::windowRecordsThroughAPulledCable()
     // Pulled out.
     meter.terminal = nullptr;
     first.reset();
-    QVERIFY(QFile::remove(link));
+    QVERIFY(link.remove());
     QTRY_COMPARE_WITH_TIMEOUT(w.box(7), QStringLiteral("NO COM"), Patience);
     QCOMPARE(w.widget<QLabel>(QStringLiteral("Warning"))->text(), QStringLiteral("NO COM"));
     const QByteArray before = readAll(file);
@@ -134,7 +129,7 @@ void FaultsLiveTest::windowRecordsThroughAPulledCable()
     // Plugged in again under the same name.
     PseudoTerminal second;
     QVERIFY(second.isOpen());
-    QVERIFY(pointLinkAt(second.slavePath()));
+    QVERIFY(link.pointAt(second.slavePath()));
     meter.bytes = velocityFrame({0, 9, 8, 7});
     meter.terminal = &second;
     QTRY_COMPARE_WITH_TIMEOUT(w.box(7), QStringLiteral("09.87"), Patience);

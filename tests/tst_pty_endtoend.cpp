@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
 #include "support/ScriptedDialogs.h"
+#include "tests/support/DeviceLink.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/StreamingMeter.h"
 #include "tests/support/TestFrames.h"
@@ -82,18 +83,12 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     // at whichever terminal is the meter's cable now.
     QTemporaryDir links;
     QVERIFY(links.isValid());
-    const QString link = links.filePath(QStringLiteral("meter"));
-    const auto pointLinkAt = [&](const QString &target) {
-        const QString fresh = links.filePath(QStringLiteral("meter.new"));
-        QFile::remove(fresh);
-        return QFile::link(target, fresh) &&
-               ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()) == 0;
-    };
-    qputenv("QUORVANE_COM1", QFile::encodeName(link));
+    const DeviceLink link(links.path());
+    qputenv("QUORVANE_COM1", QFile::encodeName(link.path));
 
     auto first = std::make_unique<PseudoTerminal>();
     QVERIFY(first->isOpen());
-    QVERIFY(pointLinkAt(first->slavePath()));
+    QVERIFY(link.pointAt(first->slavePath()));
     QtSerialComm comm; // the program's own port names, from the environment
     Program program(comm);
     QVERIFY2(program.w.dialogs.messages().isEmpty(), qPrintable(program.w.dialogs.messages().join(u'|')));
@@ -108,7 +103,7 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     // silent meter.
     meter.terminal = nullptr;
     first.reset();
-    QVERIFY(QFile::remove(link));
+    QVERIFY(link.remove());
     // The port notices at once, well before a reopen cycle would.
     QTRY_VERIFY_WITH_TIMEOUT(!comm.isOpen(), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(program.value(), QStringLiteral("NO COM"), Patience);
@@ -122,7 +117,7 @@ void PtyEndToEndTest::pulledOutAndPluggedInAgain()
     // Plugged in again: a new terminal appears under the same name.
     PseudoTerminal second;
     QVERIFY(second.isOpen());
-    QVERIFY(pointLinkAt(second.slavePath()));
+    QVERIFY(link.pointAt(second.slavePath()));
     QTRY_VERIFY_WITH_TIMEOUT(comm.isOpen(), Patience);
     QByteArray sent; // the reopen wakes the meter with a blank
     QTRY_COMPARE_WITH_TIMEOUT((sent += second.read(), sent), QByteArray(" "), Patience);
