@@ -19,6 +19,7 @@ public:
         bool fileStart = false;
         bool fileStop = false;
         bool pdata = false;
+        bool operator==(const Menus &) const = default;
     };
 
     enum class Step { Nothing, Written, Failed };

@@ -159,10 +159,13 @@ void LiveSession::stopRecording()
 void LiveSession::receptionTick()
 {
     m_reception.tick();
+    const RecordingSession::Menus before = m_recording.menus();
     const RecordingSession::TickResult result = m_recording.receptionTick();
     if (result.step == RecordingSession::Step::Failed)
         updateTimers();
-    emit recordingChanged();
+    // Most ticks change nothing: the menus are redrawn only when they do.
+    if (m_recording.menus() != before)
+        emit recordingChanged();
     if (result.step == RecordingSession::Step::Written)
         emit lineRecorded(m_recording.LastRecordedTime());
     else if (result.step == RecordingSession::Step::Failed)
