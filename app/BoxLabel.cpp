@@ -1,5 +1,7 @@
 #include "app/BoxLabel.h"
 
+#include <QPainter>
+
 namespace quorvane {
 
 namespace {
@@ -10,6 +12,16 @@ BoxLabel::BoxLabel(int index, const QFont &designFont, QWidget *parent)
     : QLabel(parent), m_index(index), m_designFont(designFont)
 {
     setFont(designFont);
+    setContentsMargins(1, 1, 1, 1); // room for the border
+}
+
+void BoxLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    // Black whatever the text colour, which a frame would take.
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void BoxLabel::showText(const QString &text)

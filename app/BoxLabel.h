@@ -22,6 +22,7 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *) override { emit doubleClicked(m_index); }
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void fitFont();

@@ -68,7 +68,6 @@ MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
     setWindowTitle(QStringLiteral("Quorvane"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(windowFont());
-    setStyleSheet(QStringLiteral("QMainWindow { background: rgb(255, 255, 128); }"));
 
     buildBoxes();
     buildMenus();
@@ -87,19 +86,22 @@ void MeterRec::buildBoxes()
 {
     auto *client = new QWidget(this);
     client->setFixedSize(twips(4500), twips(3150));
+    // Palettes rather than style sheets: a style sheet's polish costs tens of
+    // milliseconds before the window first shows.
+    colorWidget(client, look::LightYellow, systemWindowTextColor());
     setCentralWidget(client);
 
     ReadoutBoxes &boxes = m_session.boxes();
-    const QString headingStyle = QStringLiteral("background: rgb(0, 255, 0); border: 1px solid black;");
-    const QString valueStyle =
-        QStringLiteral("background: rgb(128, 0, 0); color: white; border: 1px solid black;");
     for (const BoxPlace &place : boxPlaces) {
         const bool heading = isHeading(place.index);
         auto *label = new BoxLabel(place.index, heading ? windowFont() : boxFont(), client);
         label->setObjectName(indexedName("Label1", place.index));
         label->setGeometry(place.rect);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(heading ? headingStyle : valueStyle);
+        if (heading)
+            colorWidget(label, QColor(0, 255, 0), systemWindowTextColor());
+        else
+            colorWidget(label, QColor(128, 0, 0), Qt::white);
         label->showText(boxes.text(place.index));
         connect(&boxes.label(place.index), &LiveText::changed, label, &BoxLabel::showText);
         connect(label, &BoxLabel::doubleClicked, this, &MeterRec::Label1_DblClick);
@@ -126,7 +128,7 @@ void MeterRec::buildBoxes()
     QFont warningFont = windowFont();
     warningFont.setPointSize(12);
     m_warning->setFont(warningFont);
-    m_warning->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0); color: white;"));
+    colorWidget(m_warning, look::AlarmRed, Qt::white);
     m_warning->hide();
     connect(&boxes.warning(), &LiveText::changed, m_warning, &QLabel::setText);
     connect(&boxes, &ReadoutBoxes::warningVisibleChanged, m_warning, &QWidget::setVisible);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -38,7 +39,12 @@ namespace {
 class FirstPaint : public QObject {
 public:
     // `since`: when given, the time of the paint is reported on stderr too.
-    explicit FirstPaint(const QElapsedTimer *since = nullptr) : m_since(since) {}
+    // `cleanUp` runs after the parent has been told (the port's lock file must
+    // go, or the next round's start would first have to clear a stale lock).
+    explicit FirstPaint(const QElapsedTimer *since = nullptr, std::function<void()> cleanUp = {})
+        : m_since(since), m_cleanUp(std::move(cleanUp))
+    {
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
@@ -47,13 +53,16 @@ public:
                              double(m_since->nsecsElapsed()) / 1e6);
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
-            ::_exit(0); // the teardown is not part of the start
+            if (m_cleanUp)
+                m_cleanUp();
+            ::_exit(0); // the rest of the teardown is not part of the start
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     const QElapsedTimer *m_since;
+    std::function<void()> m_cleanUp;
 };
 
 int bareChild(int argc, char *argv[])
@@ -84,9 +93,9 @@ int programChild(int argc, char *argv[], bool profile)
     QtPrinter printer(dialogs);
     Startup startup({comm, clock, dialogs, printer, &PortNames::fromSystem, QDir::currentPath()});
     phase("services");
-    FirstPaint paint(profile ? &t : nullptr);
+    FirstPaint paint(profile ? &t : nullptr, [&comm] { comm.close(); });
     if (profile) {
-        PortNames::fromSystem();
+        PortNames::fromSystem().device(2); // COM 2 is not set: the system's ports are listed
         phase("one port listing");
         QFontMetrics(windowFont()).height();
         QFontMetrics(boxFont()).height();

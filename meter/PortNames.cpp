@@ -70,15 +70,30 @@ PortNames::PortNames(QStringList systemPorts, QStringList overrides)
 {
 }
 
+PortNames::PortNames(ListLater, QStringList overrides, std::function<QStringList()> listSystemPorts)
+    : m_listSystemPorts(std::move(listSystemPorts)), m_overrides(std::move(overrides))
+{
+}
+
 PortNames PortNames::fromSystem()
 {
     QStringList overrides;
     for (int n = 1; n <= PortCount; ++n)
         overrides << qEnvironmentVariable(qPrintable(QStringLiteral("QUORVANE_COM%1").arg(n)));
-    QStringList ports;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        ports << info.systemLocation();
-    return PortNames(ports, overrides);
+    const auto listSystemPorts = [] {
+        QStringList ports;
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+            ports << info.systemLocation();
+        return ports;
+    };
+    return PortNames(ListLater{}, overrides, listSystemPorts);
+}
+
+const QStringList &PortNames::systemPorts() const
+{
+    if (!m_systemPorts)
+        m_systemPorts = ordered(m_listSystemPorts());
+    return *m_systemPorts;
 }
 
 QStringList PortNames::ordered(QStringList ports)
@@ -102,14 +117,15 @@ PortDevice PortNames::device(int number) const
         const QString path = m_overrides[index];
         return {path, QStringLiteral("COM %1 is %2 (set by %3)").arg(number).arg(path, variable)};
     }
-    if (index >= 0 && index < m_systemPorts.size()) {
-        const QString path = m_systemPorts[index];
+    const QStringList &ports = systemPorts();
+    if (index >= 0 && index < ports.size()) {
+        const QString path = ports[index];
         return {path, QStringLiteral("COM %1 is %2 (serial port %1 of this system)").arg(number).arg(path)};
     }
     return {QString(), QStringLiteral("COM %1 names no device: this system reports %2 serial port(s); set %3 "
                                       "to a device path")
                            .arg(number)
-                           .arg(m_systemPorts.size())
+                           .arg(ports.size())
                            .arg(variable)};
 #endif
 }

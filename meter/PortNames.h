@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace quorvane {
 
 struct PortDevice {
@@ -16,7 +19,8 @@ struct PortDevice {
 
 class PortNames {
 public:
-    // Reads the environment and the system's port list.
+    // Reads the environment; the system's port list is read only when a number
+    // is asked for that no QUORVANE_COM<n> names (listing takes tens of ms).
     static PortNames fromSystem();
     // For tests: fixed device names and overrides (number -> path).
     PortNames(QStringList systemPorts, QStringList overrides);
@@ -27,8 +31,13 @@ public:
     static QStringList ordered(QStringList systemPorts);
 
 private:
-    QStringList m_systemPorts; // already ordered, full device paths
-    QStringList m_overrides;   // index 0 is COM 1; empty entries are not set
+    struct ListLater {}; // tells the constructor below from the public one
+    PortNames(ListLater, QStringList overrides, std::function<QStringList()> listSystemPorts);
+    const QStringList &systemPorts() const;
+
+    std::function<QStringList()> m_listSystemPorts;
+    mutable std::optional<QStringList> m_systemPorts; // ordered full device paths, once listed
+    QStringList m_overrides;                          // index 0 is COM 1; empty entries are not set
 };
 
 } // namespace quorvane
