@@ -6,6 +6,8 @@
 #include "cli/CliArguments.h"
 #include "recording/CsvExport.h"
 #include "recording/RecordingFile.h"
+#include "tests/support/LoggerImages.h"
+#include "tests/support/PlotFiles.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
@@ -482,13 +484,30 @@ private slots:
         writeFile(damaged, goodLine + "09:05:08.0,    m/s,\r\n" +
                                "09:05:09.0,    CFM,    999900,       700,    012.5,  Instant,Batt O.K.,\r\n");
 
-        QList<Run> exports, records;
-        QList<QByteArray> recorded;
+        // A datalogger image with temperatures (25.3 C) and a recording file of
+        // fractional values long enough to be folded into averaged points.
+        const QString image = dir.filePath(QStringLiteral("memory.bin"));
+        writeFile(image, countingImage(12));
+        const QString plotted = dir.filePath(QStringLiteral("plotted.txt"));
+        writeFile(plotted, plotLines(3700, [](qint64 i) { return plotValue(double(i % 997) / 8.0 - 3.3); }));
+
+        QList<Run> exports, records, conversions, plots;
+        QList<QByteArray> recorded, logs, points;
         for (const char *locale : {"C.UTF-8", "de_DE.UTF-8"}) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
             environment.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
             exports << runCli({"export-csv", damaged}, {}, environment);
+
+            const QString name = QLatin1StringView(locale);
+            const QString log = dir.filePath(QStringLiteral("log-%1.txt").arg(name));
+            conversions << runCli({"convert-log", "--start-time", "9:05:03", image, log}, {}, environment);
+            logs << readAll(log);
+            const QString csv = dir.filePath(QStringLiteral("points-%1.csv").arg(name));
+            plots << runCli({"plot", plotted, "-o", dir.filePath(QStringLiteral("plot-%1.png").arg(name)),
+                             "--points", csv, "--y-min", "-2.5"},
+                            {}, environment);
+            points << readAll(csv);
 
             Meter meter;
             meter.bytes = frameBytes(Status{.flag3 = 0x10, .flag4 = 0x01, .range = 8, .tempArea = 16},
@@ -500,6 +519,15 @@ private slots:
             meter.timer.stop();
             recorded << readAll(file);
         }
+        QCOMPARE(conversions[0].status, 0);
+        QCOMPARE(conversions[1].status, 0);
+        QCOMPARE(logs[0], oracleLogLines(readAll(image), 9 * 3600 + 5 * 60 + 3));
+        QCOMPARE(logs[1], logs[0]);
+        QCOMPARE(plots[0].status, 0);
+        QCOMPARE(plots[1].status, 0);
+        QVERIFY(points[0].contains(".")); // averaged points keep their fractions
+        QCOMPARE(points[1], points[0]);
+
         QCOMPARE(exports[0].status, 4);
         QCOMPARE(exports[1].out, exports[0].out);
         QCOMPARE(exports[1].err, exports[0].err);
