@@ -22,14 +22,15 @@ for file in bin/quorvane bin/quorvane-cli bin/quorvane-meter-sim \
     share/applications/org.quorvane.Quorvane.desktop \
     share/icons/hicolor/scalable/apps/quorvane.svg \
     share/metainfo/org.quorvane.Quorvane.metainfo.xml \
-    share/man/man1/quorvane.1 share/man/man1/quorvane-cli.1 share/man/man1/quorvane-meter-sim.1; do
+    share/man/man1/quorvane.1.gz share/man/man1/quorvane-cli.1.gz share/man/man1/quorvane-meter-sim.1.gz \
+    share/doc/quorvane/changelog.gz share/doc/quorvane/copyright; do
     [ -s "$root/$file" ] || fail "$file is missing or empty"
 done
 for program in quorvane quorvane-cli quorvane-meter-sim; do
     [ -x "$root/bin/$program" ] || fail "bin/$program is not executable"
     answer=$(QT_QPA_PLATFORM=offscreen "$root/bin/$program" --version 2>&1) || fail "$program --version failed"
     [ "$answer" = "$program $version" ] || fail "$program --version said '$answer'"
-    grep -q "Quorvane $version" "$root/share/man/man1/$program.1" || fail "the man page of $program lacks the version"
+    zgrep -q "Quorvane $version" "$root/share/man/man1/$program.1.gz" || fail "the man page of $program lacks the version"
 done
 
 desktop="$root/share/applications/org.quorvane.Quorvane.desktop"
@@ -38,6 +39,10 @@ grep -qx 'Icon=quorvane' "$desktop" || fail "the desktop entry names another ico
 grep -q "<release version=\"$version\"" "$root/share/metainfo/org.quorvane.Quorvane.metainfo.xml" ||
     fail "the metainfo lacks the release $version"
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/quorvane.svg" || fail "the icon is not an SVG image"
+# The package's changelog needs an entry for every version, as the metainfo does.
+top=$(zcat "$root/share/doc/quorvane/changelog.gz" 2>/dev/null | head -n 1)
+[ "$top" = "quorvane ($version) unstable; urgency=medium" ] ||
+    fail "the changelog's first entry is '$top', not quorvane ($version)"
 
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
@@ -51,7 +56,7 @@ else
     echo "note: appstreamcli is not installed; the metainfo was not validated"
 fi
 if command -v man >/dev/null; then
-    for page in "$root"/share/man/man1/*.1; do
+    for page in "$root"/share/man/man1/*.1.gz; do
         warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
         [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
     done
