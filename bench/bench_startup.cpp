@@ -197,5 +197,10 @@ int main(int argc, char *argv[])
     }
     const double mb = median(bare), mp = median(program);
     std::printf("median %12.1f %12.1f   ratio %.2f (target <= 1.30)\n", mb, mp, mp / mb);
+    // On a busy machine the medians wander; the best rounds show what each start
+    // costs by itself.
+    const double bb = *std::min_element(bare.begin(), bare.end());
+    const double bp = *std::min_element(program.begin(), program.end());
+    std::printf("best   %12.1f %12.1f   ratio %.2f\n", bb, bp, bp / bb);
     return 0;
 }
