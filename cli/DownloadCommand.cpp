@@ -32,6 +32,12 @@ int DownloadCommand::writeLog(const QString &file, const QByteArray &image, cons
 {
     const LogConversion c = convertLoggerImage(image, startTime);
     const LogWriteResult written = LogFile::append(file, c.lines);
+    if (!written.ok && written.fileGone) {
+        say(QStringLiteral("cannot write %1: %2 (the file or its folder has been removed, and every "
+                           "record written to it went with it)")
+                .arg(file, written.reason));
+        return 3;
+    }
     if (!written.ok) {
         say(QStringLiteral("cannot write %1: %2 (%3 of the %4 records written, and kept)")
                 .arg(file, written.reason)

@@ -1,6 +1,7 @@
 #include "logger/LogFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -74,15 +75,21 @@ AppendResult LogFile::checkWritable(const QString &path)
 LogWriteResult LogFile::append(const QString &path, QByteArrayView lines)
 {
     LogWriteResult result;
+    const auto failed = [&](const QString &reason) {
+        // The file can be deleted, or its folder removed, between the check made
+        // when it was named and the writing: the lines written then went with it.
+        const bool gone = !QFileInfo::exists(path);
+        return LogWriteResult{false, gone ? 0 : result.linesWritten, reason, gone};
+    };
     const AppendResult ready = FileAppender::prepare(path);
     if (!ready.ok)
-        return {false, 0, ready.reason};
+        return failed(ready.reason);
     const qsizetype batchBytes = qsizetype(BatchLines) * LineBytes;
     for (qsizetype at = 0; at < lines.size(); at += batchBytes) {
         const QByteArrayView batch = lines.sliced(at, std::min(batchBytes, lines.size() - at));
         const AppendResult written = FileAppender::appendLine(path, batch.toByteArray());
         if (!written.ok)
-            return {false, result.linesWritten, written.reason};
+            return failed(written.reason);
         result.linesWritten += int(batch.size() / LineBytes);
     }
     return result;

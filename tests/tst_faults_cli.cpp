@@ -10,6 +10,7 @@
 #include "tests/support/DeviceLink.h"
 #include "tests/support/LoggerImages.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/RecordingLines.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
 
@@ -35,31 +36,7 @@ using namespace quorvane;
 namespace {
 
 const QString cli = QStringLiteral(QUORVANE_CLI);
-constexpr int LineBytes = 73; // 71 characters and CR LF
-
-// Every line of the file split into its fields; empty when any line is torn
-// or the file does not end with a whole line.
-QList<std::array<QByteArray, RecordingFile::FieldCount>> wholeLines(const QByteArray &contents)
-{
-    QList<std::array<QByteArray, RecordingFile::FieldCount>> lines;
-    if (contents.size() % LineBytes != 0)
-        return {};
-    for (qsizetype at = 0; at < contents.size(); at += LineBytes) {
-        const QByteArray line = contents.mid(at, LineBytes);
-        if (!line.endsWith("\r\n") || line.indexOf('\n') != LineBytes - 1 || line.at(70) != ',')
-            return {};
-        const auto fields = RecordingFile::splitLine(line.chopped(2));
-        if (!fields)
-            return {};
-        lines << *fields;
-    }
-    return lines;
-}
-
-QByteArray valueOf(const std::array<QByteArray, RecordingFile::FieldCount> &fields)
-{
-    return fields[3].trimmed();
-}
+constexpr int LineBytes = RecordingLineBytes;
 
 // A meter sending its frame every 100 ms into whichever terminal it is given.
 struct StreamingMeter {
@@ -404,9 +381,11 @@ void FaultsCliTest::downloadFaults()
         QCOMPARE(readAll(log), allLines.left(firstWrite));
     } else {
         QCOMPARE(process.exitCode(), 3);
-        QVERIFY2(lastLine.startsWith(
-                     QStringLiteral("quorvane-cli: cannot write %1: No such file or directory").arg(log)),
-                 qPrintable(lastLine));
+        QCOMPARE(lastLine,
+                 QStringLiteral("quorvane-cli: cannot write %1: No such file or directory (the file "
+                                "or its folder has been removed, and every record written to it "
+                                "went with it)")
+                     .arg(log));
         QVERIFY(!QFile::exists(log));
     }
 }

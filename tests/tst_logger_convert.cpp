@@ -9,6 +9,7 @@
 #include "tests/support/LoggerImages.h"
 #include "tests/support/TestFiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -283,6 +284,7 @@ private slots:
         std::signal(SIGXFSZ, previous);
 
         QVERIFY(!r.ok);
+        QVERIFY(!r.fileGone);
         QCOMPARE(r.reason, QStringLiteral("File too large"));
         QCOMPARE(r.linesWritten, LogFile::BatchLines);
         QCOMPARE(readAll(file),
@@ -294,8 +296,27 @@ private slots:
         const LogWriteResult r =
             LogFile::append(QStringLiteral("/dev/full"), convertLoggerImage(countingImage(2), {}).lines);
         QVERIFY(!r.ok);
+        QVERIFY(!r.fileGone);
         QCOMPARE(r.linesWritten, 0);
         QCOMPARE(r.reason, QStringLiteral("No space left on device"));
+    }
+
+    // A log whose folder was removed after it was named: the failure says the
+    // file went, and no line is counted as kept.
+    void folderRemovedKeepsNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("target")));
+        const QString file = dir.filePath(QStringLiteral("target/log.txt"));
+        writeFile(file, "before\r\n");
+        QVERIFY(LogFile::checkWritable(file).ok);
+        QVERIFY(QDir(dir.filePath(QStringLiteral("target"))).removeRecursively());
+        const LogWriteResult r = LogFile::append(file, convertLoggerImage(countingImage(2), {}).lines);
+        QVERIFY(!r.ok);
+        QVERIFY(r.fileGone);
+        QCOMPARE(r.linesWritten, 0);
+        QCOMPARE(r.reason, QStringLiteral("No such file or directory"));
+        QVERIFY(!QFileInfo::exists(file)); // not made again
     }
 };
 

@@ -274,7 +274,15 @@ void Logger::convert(const QByteArray &image)
     m_header = c.header;
     m_clock = c.clock;
     const LogWriteResult written = LogFile::append(m_fileName, c.lines);
-    if (!written.ok)
+    if (!written.ok && written.fileGone)
+        m_dialogs.messageBox(
+            this,
+            QStringLiteral("The log file %1 could not be written (%2): the file or its folder "
+                           "has been removed, and every line written to it went with it. "
+                           "Press Down Load again and type another name.")
+                .arg(m_fileName, written.reason),
+            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    else if (!written.ok)
         m_dialogs.messageBox(this,
                              QStringLiteral("The log file %1 could not be written (%2). %3 of the %4 records "
                                             "were written; the lines written before are kept.")
