@@ -7,6 +7,7 @@
 // Usage: bench_soak [HOURS]   (default 24)
 
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ProcessStats.h"
 #include "tests/support/TestFrames.h"
 
 #include <QApplication>
@@ -19,23 +20,6 @@
 #include <cstdio>
 
 using namespace quorvane;
-
-namespace {
-
-// Resident memory in kB, from /proc/self/status.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    // A /proc file has no size, so it is read to its end rather than tested for it.
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -1,5 +1,6 @@
 #include "logger/LogFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -76,9 +77,12 @@ LogWriteResult LogFile::append(const QString &path, QByteArrayView lines)
 {
     LogWriteResult result;
     const auto failed = [&](const QString &reason) {
-        // The file can be deleted, or its folder removed, between the check made
-        // when it was named and the writing: the lines written then went with it.
-        const bool gone = !QFileInfo::exists(path);
+        // The folder can be removed between the check made when the file was
+        // named and the writing: the file and every line in it went with it. A
+        // file missing from a folder that is still there was never created (no
+        // permission, a read-only disk); the reason says which.
+        const QFileInfo file(path);
+        const bool gone = !file.dir().exists() || (result.linesWritten > 0 && !file.exists());
         return LogWriteResult{false, gone ? 0 : result.linesWritten, reason, gone};
     };
     const AppendResult ready = FileAppender::prepare(path);

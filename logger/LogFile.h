@@ -16,8 +16,8 @@ struct LogWriteResult {
     bool ok = true;
     int linesWritten = 0; // on failure: the lines that stay in the file
     QString reason;       // the system's reason when not ok
-    // On failure: the file itself is gone (deleted, or its folder removed), and
-    // with it whatever it held; no line stays, and a message must not say so.
+    // On failure: the file is gone with its folder, and with it whatever it held;
+    // no line stays, and a message must not say so.
     bool fileGone = false;
 };
 
@@ -38,7 +38,7 @@ public:
 
     // Appends `lines` (whole lines of LineBytes each), creating the file when it
     // is missing, even with no lines. A failure keeps every line written before it
-    // and leaves no torn line, unless the file itself went away (fileGone).
+    // and leaves no torn line, unless the file went away with its folder (fileGone).
     static LogWriteResult append(const QString &path, QByteArrayView lines);
 };
 

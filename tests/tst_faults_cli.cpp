@@ -9,6 +9,7 @@
 #include "recording/RecordingFile.h"
 #include "tests/support/DeviceLink.h"
 #include "tests/support/LoggerImages.h"
+#include "tests/support/PortLocks.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/RecordingLines.h"
 #include "tests/support/TestFiles.h"
@@ -207,12 +208,15 @@ void FaultsCliTest::killedAtRandomMoments()
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
 
+    QSet<qint64> killed;
+    const auto removeLocks = qScopeGuard([&] { removeLockFilesOf(killed); });
     std::array<qsizetype, Slots> linesSeen{};
     for (int wave = 0; wave < Waves; ++wave) {
         std::array<Recording, Slots> recordings;
         std::array<qint64, Slots> killAt{};
         for (int slot = 0; slot < Slots; ++slot) {
             QVERIFY(recordings[slot].start(terminals[slot]->slavePath(), fileOf(slot)));
+            killed << recordings[slot].process->processId();
             killAt[slot] = -1;
         }
         QElapsedTimer clock;

@@ -9,6 +9,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MemorySerialComm.h"
+#include "tests/support/ProcessStats.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/StreamingMeter.h"
 #include "tests/support/TestFiles.h"
@@ -30,27 +31,6 @@ using namespace quorvane;
 namespace {
 
 constexpr int Patience = 15000; // ms; a reopen cycle takes 2.4 s
-
-// Processor time this process has used so far, in seconds.
-double cpuSeconds()
-{
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Resident memory in kB, from /proc/self/status.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // The values of a recording file's lines, or "<torn>" for a line that is not whole.
 QStringList recordedValues(const QString &path)

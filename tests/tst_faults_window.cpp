@@ -15,9 +15,12 @@
 #include "logger/ui/Logger.h"
 #include "meter/QtSerialComm.h"
 #include "platform/QtPrinter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoggerImages.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/NamedChild.h"
+#include "tests/support/PortLocks.h"
+#include "tests/support/ProcessStats.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/RecordingLines.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -287,18 +290,6 @@ struct WindowProcess {
     }
 };
 
-// Resident memory of this process in kB, from /proc/self/status.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // Writes bytes into a terminal from a thread of its own, so that the window in
 // this process keeps reading meanwhile (a terminal takes only so much before a
 // write waits for its reader). Whatever happens, the thread is ended before the
@@ -340,31 +331,6 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_done{true};
     std::atomic<bool> m_ok{true};
-};
-
-// Ignores SIGXFSZ and lets this process write no file beyond `bytes`, as a full
-// disk would, until it goes out of scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        struct rlimit limit = m_old;
-        limit.rlim_cur = rlim_t(bytes);
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    struct rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_set = false;
 };
 
 } // namespace
@@ -411,6 +377,8 @@ void FaultsWindowTest::killedAtRandomMoments()
     WriteCatcher catcher;
     QVERIFY(catcher.isValid());
 
+    QSet<qint64> killed;
+    const auto removeLocks = qScopeGuard([&] { removeLockFilesOf(killed); });
     int killedAtRandom = 0;
     std::array<qsizetype, Slots> linesSeen{};
     for (int wave = 0; wave < Waves; ++wave) {
@@ -421,6 +389,7 @@ void FaultsWindowTest::killedAtRandomMoments()
             whileWriting[slot] = (wave + slot) % 2 == 1;
             killAt[slot] = -1;
             QVERIFY(windows[slot].start(folderOf(slot), terminals[slot]->slavePath(), fileOf(slot)));
+            killed << windows[slot].pid();
         }
 
         QElapsedTimer clock;
@@ -479,6 +448,9 @@ void FaultsWindowTest::killedAtRandomMoments()
           "too late",
           caughtWriting, killedAtRandom, caughtLater);
     QCOMPARE(caughtWriting + caughtLater + killedAtRandom, Slots * Waves);
+    // Half the tries were armed to catch a window appending; none caught would
+    // leave the test's main claim untested.
+    QVERIFY(caughtWriting > 0);
 }
 
 // The window on the real serial port reading a terminal: floods of random bytes
@@ -524,16 +496,19 @@ void FaultsWindowTest::floodsThroughAPseudoTerminal()
 
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
-    // Noise whose last bytes hold no CR: a frame sharing its reception block with
-    // a CR of the noise is dropped with the block, which is the reception's rule
-    // (one frame a block), so such a case is made on purpose below, not by chance.
+    // Noise without a CR, the byte every frame starts with: random bytes after a
+    // CR now and then make a frame the meter could have sent (an "OL" reading
+    // needs no digits), which no reception can tell from a real one, and a frame
+    // sharing its reception block with a CR of the noise is dropped with the
+    // block (one frame a block); that case is made on purpose below, not left to
+    // chance. Noise with CRs goes through the reception in the in-memory flood test.
     const auto noise = [&](qsizetype size) {
         QByteArray bytes(size, Qt::Uninitialized);
-        for (char &c : bytes)
+        for (char &c : bytes) {
             c = char(random.bounded(256));
-        for (qsizetype i = qMax<qsizetype>(0, size - 64); i < size; ++i)
-            if (bytes[i] == '\r')
-                bytes[i] = '\x0E';
+            if (c == '\r')
+                c = '\x0E';
+        }
         return bytes;
     };
     const auto value = [&] { return w.session().boxes().text(ReadoutBoxes::Value); };

@@ -6,6 +6,7 @@
 #include "logger/LogFile.h"
 #include "sim/LoggerImage.h"
 #include "sim/Scenario.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoggerImages.h"
 #include "tests/support/TestFiles.h"
 
@@ -273,15 +274,12 @@ private slots:
         const QByteArray lines = convertLoggerImage(countingImage(600), {}).lines;
 
         // The disk takes the first batch and part of the second.
-        struct rlimit old {};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
-        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = old;
-        limited.rlim_cur = 8 + LogFile::LineBytes * (LogFile::BatchLines + 10);
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
-        const LogWriteResult r = LogFile::append(file, lines);
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
+        LogWriteResult r;
+        {
+            const FileSizeLimit limit(8 + LogFile::LineBytes * (LogFile::BatchLines + 10));
+            QVERIFY(limit.isSet());
+            r = LogFile::append(file, lines);
+        }
 
         QVERIFY(!r.ok);
         QVERIFY(!r.fileGone);

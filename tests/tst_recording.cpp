@@ -8,6 +8,7 @@
 #include "recording/FileAppender.h"
 #include "recording/RecordingFile.h"
 #include "recording/RecordingSession.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
 #include <QBuffer>
@@ -276,15 +277,12 @@ private slots:
         QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
         QVERIFY(FileAppender::appendLine(path, exampleLine).ok);
 
-        struct rlimit old {};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
-        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = old;
-        limited.rlim_cur = rlim_t(exampleLine.size() * 2 + 30);
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
-        const AppendResult result = FileAppender::appendLine(path, exampleLine);
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
+        AppendResult result;
+        {
+            const FileSizeLimit limit(exampleLine.size() * 2 + 30);
+            QVERIFY(limit.isSet());
+            result = FileAppender::appendLine(path, exampleLine);
+        }
 
         QVERIFY(!result.ok);
         QCOMPARE(result.reason, QStringLiteral("File too large"));

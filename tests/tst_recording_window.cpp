@@ -4,6 +4,7 @@
 
 #include "app/ChkSpeed.h"
 #include "app/Startup.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
@@ -294,15 +295,11 @@ private slots:
         w.sampleAt(At090507 + 1);
 
         // The disk takes only part of the third line.
-        struct rlimit old {};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
-        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = old;
-        limited.rlim_cur = 73 * 2 + 20;
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
-        w.sampleAt(At090507 + 2);
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
+        {
+            const FileSizeLimit limit(73 * 2 + 20);
+            QVERIFY(limit.isSet());
+            w.sampleAt(At090507 + 2);
+        }
 
         QCOMPARE(readAll(file), line("09:05:07.0", "01.23") + line("09:05:08.0", "01.23"));
         QVERIFY(w.dialogs.messages().value(0).contains(QStringLiteral("(File too large)")));
