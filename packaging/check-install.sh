@@ -40,7 +40,8 @@ grep -q "<release version=\"$version\"" "$root/share/metainfo/org.quorvane.Quorv
     fail "the metainfo lacks the release $version"
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/quorvane.svg" || fail "the icon is not an SVG image"
 # The package's changelog needs an entry for every version, as the metainfo does.
-top=$(zcat "$root/share/doc/quorvane/changelog.gz" 2>/dev/null | head -n 1)
+# A missing or damaged file is reported here and the checks below still run.
+top=$(zcat "$root/share/doc/quorvane/changelog.gz" 2>/dev/null | head -n 1) || true
 [ "$top" = "quorvane ($version) unstable; urgency=medium" ] ||
     fail "the changelog's first entry is '$top', not quorvane ($version)"
 
@@ -57,7 +58,8 @@ else
 fi
 if command -v man >/dev/null; then
     for page in "$root"/share/man/man1/*.1.gz; do
-        warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+        warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ||
+            { fail "man could not format $(basename "$page"): $warnings"; continue; }
         [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
     done
 fi

@@ -15,12 +15,24 @@
 # The package is installed as a user would (Recommends too); --no-recommends
 # installs its Depends alone, which shows a dependency that only a recommended
 # package happened to bring. --deb FILE checks that package instead of building one.
+# Run through sudo, the package is built as the user who called sudo, so build/
+# stays theirs; only the root and its lists in build/ belong to root.
 # Usage: scripts/check-package.sh [--fresh] [--no-recommends] [--deb FILE]
+
+# The checks are functions called by name through check(), which shellcheck
+# cannot follow.
+# shellcheck disable=SC2317
 set -euo pipefail
 self=$(readlink -f "$0")
 cd "$(dirname "$self")/.."
 repo=$PWD
 
+# Given only by this script to itself once it runs in its own mount namespace.
+in_own_namespace=0
+if [ "${1:-}" = --in-own-mount-namespace ]; then
+    in_own_namespace=1
+    shift
+fi
 arguments=("$@")
 fresh=0
 recommends=1
@@ -35,7 +47,7 @@ while [ $# -gt 0 ]; do
         shift
         ;;
     -h | --help)
-        sed -n '2,19s/^# \{0,1\}//p' "$self"
+        sed -n '2,20s/^# \{0,1\}//p' "$self"
         exit 0
         ;;
     *)
@@ -50,18 +62,39 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo -- "$self" "${arguments[@]}"
 fi
 # Everything below runs in a mount namespace of its own: a mount that the trap
-# cannot undo (the script killed outright) still ends with the namespace.
-if [ -z "${QUORVANE_CHECK_PACKAGE_NS:-}" ]; then
-    export QUORVANE_CHECK_PACKAGE_NS=1
-    exec unshare --mount --propagation private -- "$self" "${arguments[@]}"
+# cannot undo (the script killed outright) still ends with the namespace. An
+# argument, not the environment, says so: a variable left in the caller's
+# environment would put the mounts on the host. Given by hand in the first
+# process's namespace (where that can be read), it is refused.
+if [ $in_own_namespace -eq 0 ]; then
+    exec unshare --mount --propagation private -- "$self" --in-own-mount-namespace "${arguments[@]}"
 fi
+if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink /proc/1/ns/mnt 2>/dev/null)" ]; then
+    echo "check-package.sh: not in a mount namespace of its own (--in-own-mount-namespace is the script's own); not mounting anything" >&2
+    exit 1
+fi
+
+# The user who called sudo, who owns build/ and builds the package there.
+developer=""
+if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ] && id -u "$SUDO_USER" >/dev/null 2>&1; then
+    developer=$SUDO_USER
+fi
+as_developer() { # COMMAND...
+    if [ -n "$developer" ]; then
+        runuser -u "$developer" -- "$@"
+    else
+        "$@"
+    fi
+}
 
 build=$repo/build
 root=$build/debian-root
 baseline=$build/debian-root.packages
 log=$build/check-package.log
-mkdir -p "$build"
+as_developer mkdir -p "$build"
+rm -f "$log"
 : >"$log"
+[ -z "$developer" ] || chown "$developer:" "$log"
 
 version=$(sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 if [ -z "$version" ]; then
@@ -190,23 +223,65 @@ make_root() {
         apt-get update -qq && apt-get install -y -qq mmdebstrap ||
             { fail_because "mmdebstrap is missing and apt-get could not install it"; return 1; }
     fi
-    rm -rf "$root" "$root.new" "$baseline"
+    remove_tree "$root" || return 1
+    remove_tree "$root.new" || return 1
+    rm -f "$baseline"
     local sources=$build/debian-root.sources
     write_root_sources "$sources" || return 1
     # Made beside and renamed at the end: a half-made root is never reused.
     mmdebstrap --variant=minbase --mode=root --format=directory bookworm "$root.new" "$sources" ||
         { fail_because "mmdebstrap could not make the root (network, mirror? see the log)"; return 1; }
-    mv "$root.new" "$root"
-    forbid_services
-    in_root dpkg-query -W -f='${Package}\n' | sort >"$baseline"
+    mv "$root.new" "$root" || { fail_because "could not rename $root.new to $root"; return 1; }
+    forbid_services || return 1
+    in_root dpkg-query -W -f='${Package}\n' | sort >"$baseline" ||
+        { fail_because "could not list the clean root's packages into $baseline"; return 1; }
+    [ -s "$baseline" ] || { fail_because "dpkg-query in the new root listed no package"; return 1; }
     echo "$(wc -l <"$baseline") packages in the clean root"
+}
+
+# rm -rf of a root made here, and of nothing else: not through a symlink, not
+# outside build/, and never into a file system mounted inside it (a /dev or
+# /proc left mounted there would otherwise be emptied).
+remove_tree() { # PATH
+    [ -e "$1" ] || [ -L "$1" ] || return 0
+    if [ -L "$1" ]; then
+        fail_because "$1 is a symlink; not removing it (remove it yourself)"
+        return 1
+    fi
+    case $(readlink -f -- "$1") in
+    "$repo"/build/?*) ;;
+    *)
+        fail_because "$1 is not inside $repo/build (a symlinked build/?); not removing it"
+        return 1
+        ;;
+    esac
+    rm -rf --one-file-system -- "$1" || { fail_because "could not remove $1 (something still mounted there?)"; return 1; }
 }
 
 # Packages set up in the root must not start their services (dbus, systemd
 # units) on the host's kernel: the usual policy-rc.d of a chroot says no.
+# Written from the host: a symlink a package put there is removed first, or the
+# host's file it points to would be written.
 forbid_services() {
-    printf '#!/bin/sh\n# No service starts in this test root.\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-    chmod 755 "$root/usr/sbin/policy-rc.d"
+    local policy=$root/usr/sbin/policy-rc.d
+    if ! { rm -f "$policy" &&
+        printf '#!/bin/sh\n# No service starts in this test root.\nexit 101\n' >"$policy" &&
+        chmod 755 "$policy"; }; then
+        fail_because "could not write $policy"
+        return 1
+    fi
+}
+
+# The folders of the root that the host writes into or empties must be the
+# root's own: a symlink (a package may make one) would lead to the host's.
+refuse_symlinked_folders() {
+    local folder
+    for folder in "$root" "$root/tmp" "$root/root" "$root/etc" "$root/usr" "$root/usr/sbin"; do
+        if [ -L "$folder" ] || [ ! -d "$folder" ]; then
+            echo "FAIL: $folder is a symlink or no folder; rerun with --fresh" >&2
+            exit 1
+        fi
+    done
 }
 
 mounted=()
@@ -233,6 +308,7 @@ mount_at() { # TARGET MOUNT-ARGUMENTS...
 # bound one by one from the host, and a new devpts instance for the simulated
 # meter's pseudo-terminal.
 mount_root() {
+    refuse_symlinked_folders
     mount_at "$root/proc" -t proc proc
     mount_at "$root/sys" -t sysfs -o ro sysfs
     mount_at "$root/dev" -t tmpfs -o mode=755,nosuid tmpfs
@@ -249,18 +325,21 @@ mount_root() {
     ln -s /proc/self/fd/0 "$root/dev/stdin"
     ln -s /proc/self/fd/1 "$root/dev/stdout"
     ln -s /proc/self/fd/2 "$root/dev/stderr"
-    mkdir -p "$root/tmp" && chmod 1777 "$root/tmp"
+    chmod 1777 "$root/tmp"
+    # resolvconf or systemd-resolved in the root make this an absolute symlink.
+    rm -f "$root/etc/resolv.conf"
     cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 }
 
 # Takes out whatever an earlier run left (an interrupted one may have left the
 # package or the validators installed), so every run starts from the clean root.
 restore_root() {
-    forbid_services
+    forbid_services || return 1
     in_root dpkg --purge quorvane >/dev/null 2>&1 || true
-    purge_extras
-    rm -rf "$root"/tmp/* "$root"/root/.local "$root"/root/.cache
-    in_root apt-get update -q
+    purge_extras || { fail_because "apt-get purge of what earlier runs left failed (rerun with --fresh)"; return 1; }
+    rm -rf --one-file-system "$root"/tmp/* "$root"/root/.local "$root"/root/.cache ||
+        { fail_because "could not empty the root's /tmp and /root caches"; return 1; }
+    in_root apt-get update -q || { fail_because "apt-get update failed in the root (network, mirror? see the log)"; return 1; }
     back_to_baseline
 }
 
@@ -268,17 +347,18 @@ restore_root() {
 # keeps because a package of the root recommends it).
 purge_extras() {
     local extra
-    extra=$(comm -13 "$baseline" <(in_root dpkg-query -W -f='${Package}\n' | sort))
+    extra=$(comm -13 "$baseline" <(in_root dpkg-query -W -f='${Package}\n' | sort)) || return 1
     if [ -n "$extra" ]; then
-        echo "purging: $(echo $extra)"
+        echo "purging: ${extra//$'\n'/ }"
         # shellcheck disable=SC2086
-        in_root apt-get purge -y -q $extra
+        in_root apt-get purge -y -q $extra || return 1
     fi
 }
 
 back_to_baseline() {
     local now
-    now=$(in_root dpkg-query -W -f='${Package} ${Status}\n' | awk '$NF == "installed" { print $1 }' | sort)
+    now=$(in_root dpkg-query -W -f='${Package} ${Status}\n' | awk '$NF == "installed" { print $1 }' | sort) ||
+        { fail_because "dpkg-query failed in the root"; return 1; }
     if [ "$now" != "$(cat "$baseline")" ]; then
         diff <(cat "$baseline") <(echo "$now") || true
         fail_because "the root's installed packages differ from the clean root's (rerun with --fresh)"
@@ -294,7 +374,12 @@ build_package() {
     if [ -n "$given_deb" ]; then
         deb=$given_deb
     else
-        scripts/package.sh || { fail_because "scripts/package.sh failed"; return 1; }
+        # Installing what the build needs takes root; the build itself is the
+        # developer's, in their build/ (root-owned objects there would break
+        # their next build).
+        scripts/install-deps.sh || { fail_because "scripts/install-deps.sh failed"; return 1; }
+        as_developer scripts/package.sh ||
+            { fail_because "scripts/package.sh failed${developer:+ (run as $developer)}"; return 1; }
         local found=("$build"/quorvane_"$version"_*.deb)
         deb=${found[0]}
         [ -f "$deb" ] || { fail_because "no build/quorvane_${version}_*.deb after scripts/package.sh"; return 1; }
@@ -306,12 +391,16 @@ build_package() {
     dpkg-deb -I "$deb"
 }
 
+# Whatever the given file is called, the root gets it under one name.
+tried_deb=quorvane-under-test.deb
 install_package() {
-    rm -f "$root"/tmp/quorvane_*.deb
-    cp "$deb" "$root/tmp/"
+    if ! rm -f "$root/tmp/$tried_deb" || ! cp -- "$deb" "$root/tmp/$tried_deb"; then
+        fail_because "could not copy $(basename "$deb") into the root's /tmp"
+        return 1
+    fi
     local options=""
     [ $recommends -eq 1 ] || options="--no-install-recommends"
-    in_root sh -c "cd /tmp && apt-get install -y $options ./quorvane_*.deb" ||
+    in_root sh -c "cd /tmp && apt-get install -y $options ./$tried_deb" ||
         { fail_because "apt-get install ./$(basename "$deb") failed in the root"; return 1; }
     in_root dpkg-query -W -f='${Status} ${Version}\n' quorvane | grep -qx "install ok installed $version" ||
         fail_because "quorvane $version is not installed after apt-get install"
@@ -350,22 +439,37 @@ libraries_resolve() {
         exit $status' || fail_because "libraries not found (see the log)"
 }
 
+# The start of the two shell scripts below that use a simulated meter: in a new
+# work folder, the simulator on a fifo of commands, its pseudo-terminal in
+# $device. On exit the simulator is told to quit; one that has not ended after
+# 5 s is killed, so the check can never hang on it.
+simulator_prelude='
+    set -u
+    work=$(mktemp -d) && cd "$work" || exit 1
+    mkfifo commands
+    quorvane-meter-sim --seed 7 <commands >sim.out 2>sim.err &
+    sim=$!
+    exec 3>commands
+    stop_simulator() {
+        (echo quit >&3) 2>/dev/null
+        exec 3>&-
+        (sleep 5; kill $sim; sleep 2; kill -9 $sim) >/dev/null 2>&1 &
+        watchdog=$!
+        wait $sim
+        kill $watchdog 2>/dev/null
+    }
+    trap stop_simulator EXIT
+    for i in 1 2 3 4 5 6 7 8 9 10; do [ -s sim.out ] && break; sleep 0.5; done
+    device=$(head -n 1 sim.out)
+    [ -c "$device" ] || { echo "the simulator gave no device"; cat sim.err; exit 1; }
+'
+
 # The window program starts offscreen as the desktop entry starts it (in the
 # per-user data folder), with COM 1 saved there and COM 1 being the simulator's
 # pseudo-terminal: once it holds that terminal open, it went all the way through
 # start-up to opening the saved port.
 window_starts() {
-    in_root sh -c '
-        set -u
-        work=$(mktemp -d) && cd "$work" || exit 1
-        mkfifo commands
-        quorvane-meter-sim --seed 7 <commands >sim.out 2>sim.err &
-        sim=$!
-        exec 3>commands
-        trap "echo quit >&3; wait $sim" EXIT
-        for i in 1 2 3 4 5 6 7 8 9 10; do [ -s sim.out ] && break; sleep 0.5; done
-        device=$(head -n 1 sim.out)
-        [ -c "$device" ] || { echo "the simulator gave no device"; cat sim.err; exit 1; }
+    in_root sh -c "$simulator_prelude"'
         mkdir -p .local/share/Quorvane
         printf "1\r\n" >.local/share/Quorvane/commport.dat
         (cd / && QUORVANE_COM1=$device QT_QPA_PLATFORM=offscreen HOME=$work XDG_RUNTIME_DIR=$work \
@@ -397,18 +501,8 @@ window_starts() {
 # CSV and plots them to PNG, SVG and PDF: the serial port, Qt Charts, SVG, print
 # support and fonts of the installed package at work with no display.
 cli_works() {
-    in_root sh -c '
-        set -u
-        work=$(mktemp -d) && cd "$work" || exit 1
+    in_root sh -c "$simulator_prelude"'
         export HOME=$work XDG_RUNTIME_DIR=$work
-        mkfifo commands
-        quorvane-meter-sim --seed 7 <commands >sim.out 2>sim.err &
-        sim=$!
-        exec 3>commands
-        trap "echo quit >&3; wait $sim" EXIT
-        for i in 1 2 3 4 5 6 7 8 9 10; do [ -s sim.out ] && break; sleep 0.5; done
-        device=$(head -n 1 sim.out)
-        [ -c "$device" ] || { echo "the simulator gave no device"; cat sim.err; exit 1; }
         timeout 30 quorvane-cli record --port "$device" --samples 3 --quiet run.txt || exit 1
         cat run.txt
         [ "$(wc -l <run.txt)" -eq 3 ] || { echo "run.txt does not have 3 lines"; exit 1; }
@@ -503,7 +597,7 @@ clean_root_again() {
     in_root apt-get purge -y -q desktop-file-utils appstream man-db || true
     in_root apt-get autoremove --purge -y -q || true
     purge_extras || true
-    rm -f "$root"/tmp/quorvane_*.deb
+    rm -f "$root/tmp/$tried_deb"
     back_to_baseline
 }
 
