@@ -1,7 +1,8 @@
-// Time until the main window is on the screen, against a bare QMainWindow, side
-// by side: each round starts one fresh process of each (offscreen) and measures
-// from the process start until the window's first paint. The program's process
-// is built as programs/quorvane builds it, on a pseudo-terminal as COM 1 saved in
+// Time until the main window is on the screen, against a bare QMainWindow and
+// against one with a menu bar and a line of text, side by side: each round
+// starts one fresh process of each (offscreen) and measures from the process
+// start until the window's first paint. The program's process is built as
+// programs/quorvane builds it, on a pseudo-terminal as COM 1 saved in
 // "commport.dat", so the saved port is opened as at a normal start.
 //
 // Usage: bench_startup [ROUNDS]   (default 15)
@@ -21,7 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -65,10 +68,16 @@ private:
     std::function<void()> m_cleanUp;
 };
 
-int bareChild(int argc, char *argv[])
+// `withText`: a menu bar and one line of text, which any useful window has and a
+// bare one does not: it costs the font database and the menu bar's set-up.
+int bareChild(int argc, char *argv[], bool withText)
 {
     QApplication application(argc, argv);
     QMainWindow window;
+    if (withText) {
+        window.menuBar()->addMenu(QStringLiteral("&File"));
+        window.setCentralWidget(new QLabel(QStringLiteral("05.19 m/s")));
+    }
     FirstPaint paint;
     window.installEventFilter(&paint);
     window.show();
@@ -123,7 +132,9 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "--child-bare")
-        return bareChild(argc, argv);
+        return bareChild(argc, argv, false);
+    if (mode == "--child-text")
+        return bareChild(argc, argv, true);
     if (mode == "--child-program")
         return programChild(argc, argv, false);
     if (mode == "--child-profile")
@@ -182,25 +193,29 @@ int main(int argc, char *argv[])
         return ms;
     };
 
-    std::vector<double> bare, program;
-    std::printf("%-6s %12s %12s\n", "round", "bare ms", "quorvane ms");
+    std::vector<double> bare, text, program;
+    std::printf("%-6s %12s %12s %12s\n", "round", "bare ms", "text ms", "quorvane ms");
     for (int round = 0; round < rounds; ++round) {
         const double b = timeOne("--child-bare");
+        const double t = timeOne("--child-text");
         const double p = timeOne("--child-program");
-        if (b < 0 || p < 0) {
+        if (b < 0 || t < 0 || p < 0) {
             std::fprintf(stderr, "bench_startup: a window did not show\n");
             return 1;
         }
         bare.push_back(b);
+        text.push_back(t);
         program.push_back(p);
-        std::printf("%-6d %12.1f %12.1f\n", round + 1, b, p);
+        std::printf("%-6d %12.1f %12.1f %12.1f\n", round + 1, b, t, p);
     }
-    const double mb = median(bare), mp = median(program);
-    std::printf("median %12.1f %12.1f   ratio %.2f (target <= 1.30)\n", mb, mp, mp / mb);
     // On a busy machine the medians wander; the best rounds show what each start
     // costs by itself.
-    const double bb = *std::min_element(bare.begin(), bare.end());
-    const double bp = *std::min_element(program.begin(), program.end());
-    std::printf("best   %12.1f %12.1f   ratio %.2f\n", bb, bp, bp / bb);
+    const auto best = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
+    const double mb = median(bare), mt = median(text), mp = median(program);
+    const double bb = best(bare), bt = best(text), bp = best(program);
+    std::printf("median %12.1f %12.1f %12.1f   quorvane/bare %.2f (target <= 1.30), quorvane/text %.2f\n", mb,
+                mt, mp, mp / mb, mp / mt);
+    std::printf("best   %12.1f %12.1f %12.1f   quorvane/bare %.2f, quorvane/text %.2f\n", bb, bt, bp, bp / bb,
+                bp / bt);
     return 0;
 }
