@@ -95,10 +95,9 @@ int CliTool::exportCsv(const ExportOptions &options)
     }
 
     const auto reportSkipped = [&](const CsvSkippedLine &skipped) {
+        // One arg() call: a file name holding "%1" must not take the later values.
         error(QStringLiteral("quorvane-cli: %1:%2: not a recording line (%3), skipped\n")
-                  .arg(options.file)
-                  .arg(skipped.lineNumber)
-                  .arg(skipped.problem));
+                  .arg(options.file, QString::number(skipped.lineNumber), skipped.problem));
     };
     const auto readFailed = [&] {
         error(QStringLiteral("quorvane-cli: cannot read %1: %2\n").arg(options.file, input->errorString()));

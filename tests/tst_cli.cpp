@@ -413,17 +413,16 @@ private slots:
     void exportCsvOfDamagedFile()
     {
         QTemporaryDir dir;
-        const QString damaged = dir.filePath(QStringLiteral("damaged.txt"));
+        // A name that looks like a placeholder is said as it stands.
+        const QString damaged = dir.filePath(QStringLiteral("damaged %1.txt"));
         writeFile(damaged, goodLine + "09:05:08.0,    m/s,\r\n" + goodLine);
         const Run run = runCli({"export-csv", damaged});
         QCOMPARE(run.status, 4);
         QCOMPARE(run.out, QByteArray("time,unit,range,value,temperature_or_area,function,battery\r\n"
                                      "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
                                      "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"));
-        QCOMPARE(run.err, (QStringLiteral("quorvane-cli: %1:2: not a recording line (19 characters "
-                                          "instead of 71), skipped\n")
-                               .arg(damaged)
-                               .toLocal8Bit()));
+        QCOMPARE(run.err, "quorvane-cli: " + damaged.toLocal8Bit() +
+                              ":2: not a recording line (19 characters instead of 71), skipped\n");
     }
 
     void exportCsvFailures()
