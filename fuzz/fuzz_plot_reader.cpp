@@ -33,23 +33,45 @@ using namespace quorvane::fuzz;
 namespace {
 
 // The file's lines as the reader is meant to see them: split at LF, one CR
-// before it dropped, a last line without a line end counted.
-QList<QByteArrayView> linesOf(QByteArrayView file)
-{
-    QList<QByteArrayView> lines;
-    qsizetype at = 0;
-    while (at < file.size()) {
-        qsizetype end = file.indexOf('\n', at);
-        if (end < 0)
-            end = file.size();
-        QByteArrayView line = file.sliced(at, end - at);
+// before it dropped, a last line without a line end counted. Found one after
+// another as the checks ask for them, which is in the file's order.
+class ExpectedLines {
+public:
+    explicit ExpectedLines(QByteArrayView file)
+        : m_file(file), m_count(file.count('\n') + (!file.isEmpty() && !file.endsWith('\n') ? 1 : 0))
+    {
+    }
+
+    qint64 size() const { return m_count; }
+
+    // Line `index`, counted from 0.
+    QByteArrayView operator[](qint64 index)
+    {
+        check(index >= 0 && index < m_count);
+        if (index < m_index) {
+            m_index = 0;
+            m_at = 0;
+        }
+        for (; m_index < index; ++m_index)
+            m_at = endOf(m_at) + 1;
+        QByteArrayView line = m_file.sliced(m_at, endOf(m_at) - m_at);
         if (line.endsWith('\r'))
             line.chop(1);
-        lines << line;
-        at = end + 1;
+        return line;
     }
-    return lines;
-}
+
+private:
+    qsizetype endOf(qsizetype at) const
+    {
+        const qsizetype end = m_file.indexOf('\n', at);
+        return end < 0 ? m_file.size() : end;
+    }
+
+    QByteArrayView m_file;
+    qint64 m_count;
+    qint64 m_index = 0;
+    qsizetype m_at = 0;
+};
 
 void checkFinite(const ChartModel &chart)
 {
@@ -89,10 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (load.outcome != PlotLoadResult::Loaded)
         return 0;
 
-    // The whole file, worked out on its own from the body's lines. A body
-    // without a last line end runs into the next copy.
-    const QByteArray whole = body.toByteArray().repeated(times);
-    const QList<QByteArrayView> lines = linesOf(whole);
+    // The whole file's lines, worked out on their own. A body without a last
+    // line end runs into the next copy.
+    const MappedInput whole;
+    check(whole.bytes().size() == body.size() * times);
+    ExpectedLines lines(whole.bytes());
     const bool heading = load.headingLine;
     const qint64 records = lines.size() - (heading ? 1 : 0);
     check(load.lines == lines.size() && state.recordCount == records && records > 0);

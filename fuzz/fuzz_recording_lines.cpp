@@ -24,8 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const CsvConversion whole = CsvExport::convert(file);
 
-    QList<CsvSkippedLine> skipped;
-    CsvExport::Converter converter([&](const CsvSkippedLine &line) { skipped.append(line); });
+    // Each skipped line is compared as it is reported.
+    qsizetype skipped = 0;
+    CsvExport::Converter converter([&](const CsvSkippedLine &line) {
+        check(skipped < whole.skipped.size() && line.lineNumber == whole.skipped[skipped].lineNumber &&
+              line.problem == whole.skipped[skipped].problem);
+        ++skipped;
+    });
     QByteArray csv = QByteArray(CsvExport::Header) + "\r\n";
     for (qsizetype at = 0; at < file.size(); at += piece)
         converter.feed(file.sliced(at, std::min(piece, file.size() - at)), csv);
@@ -33,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     check(csv == whole.csv);
     check(converter.rows() == whole.rows);
-    check(skipped.size() == whole.skipped.size());
-    for (qsizetype i = 0; i < skipped.size(); ++i)
-        check(skipped[i].lineNumber == whole.skipped[i].lineNumber &&
-              skipped[i].problem == whole.skipped[i].problem);
+    check(skipped == whole.skipped.size());
     check(whole.csv.count("\r\n") == whole.rows + 1);
     return 0;
 }

@@ -16,17 +16,25 @@ namespace quorvane {
 
 namespace {
 
-// Lines of a file, without their CR LF, out of one fixed buffer. A line is
-// valid until the next call. A line longer than the buffer is an error: no
-// record file has one, and it keeps a wrong file from eating memory.
+// Lines of a file, without their CR LF, out of one buffer. A line is valid
+// until the next call. A line longer than BufferSize is an error: no record
+// file has one, and it keeps a wrong file from eating memory.
 class LineStream {
 public:
+    // The longest line taken, and the most a buffer grows to.
     static constexpr qint64 BufferSize = qint64(1) << 20;
 
     // The buffer is left uninitialised: only what was read into it is ever looked
     // at, and filling a megabyte with zeros on every load cost more than reading
-    // a short file (the pages of a small file's read are the only ones touched).
-    explicit LineStream(QFile &file) : m_file(file), m_buffer(new char[size_t(BufferSize)]) {}
+    // a short file. A file of a megabyte or more is read a megabyte at a time
+    // (fewer, larger reads are measurably quicker on a long recording); a
+    // smaller one in at most SmallFileReads bytes at a time, so that loading a
+    // short file allocates no megabyte. The buffer grows for a line that does
+    // not fit, as a file that grew after it was opened may hold.
+    explicit LineStream(QFile &file) : m_file(file), m_capacity(initialCapacity(file.size()))
+    {
+        m_buffer.reset(new char[size_t(m_capacity)]);
+    }
 
     bool next(QByteArrayView &line)
     {
@@ -53,11 +61,11 @@ public:
                 m_end -= m_begin;
                 m_begin = 0;
             }
-            if (m_end == BufferSize) {
+            if (m_end == m_capacity && !grow()) {
                 m_problem = QStringLiteral("a line is longer than %1 bytes").arg(BufferSize);
                 return false;
             }
-            const qint64 got = m_file.read(m_buffer.get() + m_end, BufferSize - m_end);
+            const qint64 got = m_file.read(m_buffer.get() + m_end, m_capacity - m_end);
             if (got < 0) {
                 m_problem = m_file.errorString();
                 return false;
@@ -100,7 +108,7 @@ public:
             m_begin = m_end = 0;
             if (m_atEnd)
                 return lines + (pending ? 1 : 0);
-            const qint64 got = m_file.read(m_buffer.get(), BufferSize);
+            const qint64 got = m_file.read(m_buffer.get(), m_capacity);
             if (got < 0) {
                 m_problem = m_file.errorString();
                 return lines;
@@ -125,6 +133,32 @@ public:
     QString problem() const { return m_problem; }
 
 private:
+    static constexpr qint64 SmallestBuffer = 4096;
+    static constexpr qint64 SmallFileReads = qint64(64) << 10;
+
+    static qint64 initialCapacity(qint64 fileSize)
+    {
+        if (fileSize >= BufferSize)
+            return BufferSize;
+        return std::clamp<qint64>(fileSize + 1, SmallestBuffer, SmallFileReads);
+    }
+
+    // Doubles the buffer, up to BufferSize, keeping what it holds; false when it
+    // is already that large.
+    bool grow()
+    {
+        if (m_capacity >= BufferSize)
+            return false;
+        const qint64 capacity = std::min(m_capacity * 2, BufferSize);
+        std::unique_ptr<char[]> buffer(new char[size_t(capacity)]);
+        std::memcpy(buffer.get(), m_buffer.get() + m_begin, size_t(m_end - m_begin));
+        m_end -= m_begin;
+        m_begin = 0;
+        m_buffer = std::move(buffer);
+        m_capacity = capacity;
+        return true;
+    }
+
     static QByteArrayView trimmed(const char *data, qint64 size)
     {
         if (size > 0 && data[size - 1] == '\r')
@@ -133,6 +167,7 @@ private:
     }
 
     QFile &m_file;
+    qint64 m_capacity;
     std::unique_ptr<char[]> m_buffer;
     qint64 m_begin = 0;
     qint64 m_end = 0;

@@ -2,7 +2,7 @@
 // Reads a recording or datalogger file into the chart model: the whole file
 // (a direct plot of up to 3599 records, or maxima and minima folded into at
 // most 1800 points) or a range of up to 3600 lines. The file is streamed
-// through one fixed buffer: a first pass counts its lines, the second plots
+// through one buffer: a first pass counts its lines, the second plots
 // them, and no line is copied or allocated on the way.
 // The window and the command-line tool share these functions; neither a
 // widget nor a message box is touched here: the caller answers the format

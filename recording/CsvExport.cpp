@@ -58,8 +58,11 @@ void CsvExport::Converter::convertLine(QByteArrayView kept, qsizetype length, ch
     std::array<QByteArrayView, RecordingFile::FieldCount> fields;
     QString problem;
     if (textLength != RecordingFile::LineLength) {
-        problem =
-            QStringLiteral("%1 characters instead of %2").arg(textLength).arg(RecordingFile::LineLength);
+        // A file that is no recording has a skipped line every few bytes: the
+        // fixed part of the text is made once.
+        static const QString insteadOf =
+            QStringLiteral(" characters instead of %1").arg(RecordingFile::LineLength);
+        problem = QString::number(textLength) + insteadOf;
     } else if (RecordingFile::splitLine(kept.first(textLength), fields, &problem)) {
         for (int i = 0; i < RecordingFile::FieldCount; ++i) {
             if (i > 0)

@@ -11,7 +11,13 @@ namespace quorvane {
 
 namespace {
 
+// The most one read takes. A file smaller than that is read in one piece of
+// its own size: the viewer opens the file anew for every user action, and a
+// short file needs no 64 KiB buffer each time.
 constexpr qsizetype ChunkSize = 64 * 1024;
+// The least one read takes: the read that finds the end, and the reads of a
+// file that grew after it was opened, need no more but take no tiny steps.
+constexpr qsizetype SmallestChunk = 4096;
 
 } // namespace
 
@@ -95,10 +101,11 @@ bool FileLines::fill()
     m_bufferOffset += m_next;
     m_next = 0;
     const qsizetype kept = m_buffer.size();
-    m_buffer.resize(kept + ChunkSize);
+    const qsizetype chunk = chunkAt(m_bufferOffset + kept);
+    m_buffer.resize(kept + chunk);
     ssize_t n;
     do
-        n = ::read(m_fd, m_buffer.data() + kept, ChunkSize);
+        n = ::read(m_fd, m_buffer.data() + kept, size_t(chunk));
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         const int error = errno;
@@ -111,6 +118,17 @@ bool FileLines::fill()
     if (n == 0)
         m_atEnd = true;
     return n > 0;
+}
+
+qsizetype FileLines::chunkAt(qint64 offset) const
+{
+    // A file being recorded grows while it is read: past the size it had when
+    // opened, its size now tells what is left.
+    qint64 size = m_size;
+    struct stat info {};
+    if (offset >= size && ::fstat(m_fd, &info) == 0)
+        size = info.st_size;
+    return qsizetype(qBound<qint64>(SmallestChunk, size - offset, ChunkSize));
 }
 
 bool FileLines::readLine(QByteArray &line, qsizetype keep)

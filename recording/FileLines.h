@@ -46,6 +46,7 @@ public:
 
 private:
     bool fill();
+    qsizetype chunkAt(qint64 offset) const;
     void fail(int error);
 
     int m_fd = -1;

@@ -51,10 +51,14 @@ for name in "${targets[@]}"; do
     artifacts=build-fuzz/artifacts/$name
     log=build-fuzz/fuzz-$name.log
     mkdir -p "$work" "$artifacts"
-    # A hang is an input that takes over a second; memory is capped well above
-    # what one input may need.
+    # A hang is an input that takes over a second; one allocation is capped well
+    # above what one input may need. The process as a whole may take more: the
+    # sanitizer's quarantine of freed memory fills over a long run (live_frames
+    # passed 1 GB in ten minutes with 26 MB in use), and reaching the limit in
+    # the leak check at the end hung the fuzzer instead of ending it.
     limit=$(max_len "$name")
-    if "build-fuzz/fuzz/fuzz_$name" ${limit:+-max_len=$limit} -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 \
+    if "build-fuzz/fuzz/fuzz_$name" ${limit:+-max_len=$limit} -max_total_time="$seconds" -timeout=1 \
+        -malloc_limit_mb=1024 -rss_limit_mb=2560 \
         -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
         result=ok
     else

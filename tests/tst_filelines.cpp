@@ -147,6 +147,53 @@ private slots:
         QCOMPARE(file.error(), 0);
     }
 
+    // A recording goes on while its file is read: what was appended after the
+    // file was opened is read too, lines longer than a read included, and a
+    // last line that was cut at the size seen at open is read whole.
+    void fileGrowingAfterOpen_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("appended");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("a\r\nb\r\n");
+        QTest::newRow("cut line") << QByteArray("one\r\ntw") << QByteArray("o\r\nthree");
+        QTest::newRow("long lines") << QByteArray("x\n")
+                                    << QByteArray(5000, 'l') + "\r\n" + QByteArray(70 * 1024, 'm') +
+                                           "\nend\n";
+        QTest::newRow("large file") << QByteArray(100 * 1024, 'b') + '\n'
+                                    << QByteArray(90 * 1024, 'c') + "\r\n";
+    }
+
+    void fileGrowingAfterOpen()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, appended);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("growing.txt"));
+        writeFile(path, before);
+        FileLines file;
+        QVERIFY(file.open(path));
+        QCOMPARE(file.size(), before.size());
+        QFile more(path);
+        QVERIFY(more.open(QIODevice::Append));
+        QCOMPARE(more.write(appended), appended.size());
+        more.close();
+
+        QStringList lines;
+        QString line;
+        while (file.readLine(line))
+            lines << line;
+        QCOMPARE(file.error(), 0);
+        QStringList expected = QString::fromLatin1(before + appended).split(u'\n');
+        if (expected.last().isEmpty())
+            expected.removeLast();
+        for (QString &l : expected)
+            if (l.endsWith(u'\r'))
+                l.chop(1);
+        QCOMPARE(lines.size(), expected.size());
+        QVERIFY(lines == expected);
+        QCOMPARE(file.position(), before.size() + appended.size());
+    }
+
     void filesThatCannotBeRead_data()
     {
         QTest::addColumn<QString>("kind");

@@ -334,6 +334,28 @@ private slots:
         QVERIFY2(r.problem.contains(u"longer"), qPrintable(r.problem));
     }
 
+    // The recording goes on while the format question is open: the line the
+    // count ended with grows far beyond the size the file had when it was
+    // opened, and is still plotted as one record.
+    void fileGrowingWhileAsked()
+    {
+        const QString path =
+            file(QStringLiteral("growing.txt"), "not a record\r\n" + plotLines(2, valueText).chopped(2));
+        PlotState state;
+        state.plotFileName = path;
+        ChartModel chart;
+        const PlotLoadResult r = LoadPlotFile(state, chart, [&] {
+            QFile more(path);
+            return more.open(QIODevice::Append) &&
+                   more.write(QByteArray(20000, ' ') + "\r\n" + plotLines(1, valueText)) > 0;
+        });
+        QCOMPARE(r.outcome, PlotLoadResult::Loaded);
+        QCOMPARE(state.recordCount, 3);
+        QCOMPARE(chart.numPoints(), 3);
+        QCOMPARE(chart.value(1, 2), valueOf(0));
+        QCOMPARE(chart.value(1, 3), valueOf(1));
+    }
+
     void yLimitRule()
     {
         // Values 2 to 40.
