@@ -57,8 +57,9 @@ for name in "${targets[@]}"; do
     # passed 1 GB in ten minutes with 26 MB in use), and reaching the limit in
     # the leak check at the end hung the fuzzer instead of ending it.
     limit=$(max_len "$name")
-    if "build-fuzz/fuzz/fuzz_$name" ${limit:+-max_len=$limit} -max_total_time="$seconds" -timeout=1 \
-        -malloc_limit_mb=1024 -rss_limit_mb=2560 \
+    # Should the fuzzer stall all the same, the run still ends, as a failure.
+    if timeout --kill-after=30 $((seconds + 300)) "build-fuzz/fuzz/fuzz_$name" ${limit:+-max_len=$limit} \
+        -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=1024 -rss_limit_mb=2560 \
         -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
         result=ok
     else
