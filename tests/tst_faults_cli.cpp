@@ -12,6 +12,7 @@
 #include "tests/support/PortLocks.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/RecordingLines.h"
+#include "tests/support/StreamingMeter.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
 
@@ -38,21 +39,6 @@ namespace {
 
 const QString cli = QStringLiteral(QUORVANE_CLI);
 constexpr int LineBytes = RecordingLineBytes;
-
-// A meter sending its frame every 100 ms into whichever terminal it is given.
-struct StreamingMeter {
-    StreamingMeter()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (terminal)
-                terminal->write(bytes);
-        });
-        timer.start(100);
-    }
-    PseudoTerminal *terminal = nullptr;
-    QByteArray bytes = velocityFrame({0, 1, 2, 3});
-    QTimer timer;
-};
 
 // Processor time (user and system) a process has used so far, in seconds.
 double cpuSecondsOf(qint64 pid)
@@ -136,6 +122,7 @@ void FaultsCliTest::cablePulledAndPluggedInAgain()
     QVERIFY(first->isOpen());
     QVERIFY(link.pointAt(first->slavePath()));
     StreamingMeter meter;
+    meter.bytes = velocityFrame({0, 1, 2, 3});
     meter.terminal = first.get();
 
     Recording recording;
@@ -202,6 +189,7 @@ void FaultsCliTest::killedAtRandomMoments()
         terminals.push_back(std::make_unique<PseudoTerminal>());
         QVERIFY(terminals.back()->isOpen());
         meters.push_back(std::make_unique<StreamingMeter>());
+        meters.back()->bytes = velocityFrame({0, 1, 2, 3});
         meters.back()->terminal = terminals.back().get();
     }
     const auto fileOf = [&](int slot) { return dir.filePath(QStringLiteral("run%1.txt").arg(slot)); };
@@ -272,6 +260,7 @@ void FaultsCliTest::diskFillsOrFolderGoes()
     PseudoTerminal terminal;
     QVERIFY(terminal.isOpen());
     StreamingMeter meter;
+    meter.bytes = velocityFrame({0, 1, 2, 3});
     meter.terminal = &terminal;
 
     Recording recording;
