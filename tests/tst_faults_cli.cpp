@@ -183,14 +183,10 @@ void FaultsCliTest::killedAtRandomMoments()
     constexpr int Slots = 4, Waves = 5;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    std::vector<std::unique_ptr<PseudoTerminal>> terminals;
-    std::vector<std::unique_ptr<StreamingMeter>> meters;
+    std::vector<std::unique_ptr<MeterOnTerminal>> meters;
     for (int slot = 0; slot < Slots; ++slot) {
-        terminals.push_back(std::make_unique<PseudoTerminal>());
-        QVERIFY(terminals.back()->isOpen());
-        meters.push_back(std::make_unique<StreamingMeter>());
-        meters.back()->bytes = velocityFrame({0, 1, 2, 3});
-        meters.back()->terminal = terminals.back().get();
+        meters.push_back(std::make_unique<MeterOnTerminal>(velocityFrame({0, 1, 2, 3})));
+        QVERIFY(meters.back()->terminal.isOpen());
     }
     const auto fileOf = [&](int slot) { return dir.filePath(QStringLiteral("run%1.txt").arg(slot)); };
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -203,7 +199,7 @@ void FaultsCliTest::killedAtRandomMoments()
         std::array<Recording, Slots> recordings;
         std::array<qint64, Slots> killAt{};
         for (int slot = 0; slot < Slots; ++slot) {
-            QVERIFY(recordings[slot].start(terminals[slot]->slavePath(), fileOf(slot)));
+            QVERIFY(recordings[slot].start(meters[slot]->terminal.slavePath(), fileOf(slot)));
             killed << recordings[slot].process->processId();
             killAt[slot] = -1;
         }

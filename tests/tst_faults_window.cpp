@@ -358,14 +358,10 @@ void FaultsWindowTest::killedAtRandomMoments()
     static_assert(Slots <= WriteCatcher::MaxSlots);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    std::vector<std::unique_ptr<PseudoTerminal>> terminals;
-    std::vector<std::unique_ptr<StreamingMeter>> meters;
+    std::vector<std::unique_ptr<MeterOnTerminal>> meters;
     for (int slot = 0; slot < Slots; ++slot) {
-        terminals.push_back(std::make_unique<PseudoTerminal>());
-        QVERIFY(terminals.back()->isOpen());
-        meters.push_back(std::make_unique<StreamingMeter>());
-        meters.back()->bytes = velocityFrame({0, 1, 2, 3});
-        meters.back()->terminal = terminals.back().get();
+        meters.push_back(std::make_unique<MeterOnTerminal>(velocityFrame({0, 1, 2, 3})));
+        QVERIFY(meters.back()->terminal.isOpen());
         const QString folder = dir.filePath(QStringLiteral("slot%1").arg(slot));
         QVERIFY(QDir().mkpath(folder));
         writeFile(folder + QStringLiteral("/commport.dat"), "1\r\n");
@@ -388,7 +384,7 @@ void FaultsWindowTest::killedAtRandomMoments()
         for (int slot = 0; slot < Slots; ++slot) {
             whileWriting[slot] = (wave + slot) % 2 == 1;
             killAt[slot] = -1;
-            QVERIFY(windows[slot].start(folderOf(slot), terminals[slot]->slavePath(), fileOf(slot)));
+            QVERIFY(windows[slot].start(folderOf(slot), meters[slot]->terminal.slavePath(), fileOf(slot)));
             killed << windows[slot].pid();
         }
 

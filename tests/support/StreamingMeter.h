@@ -26,4 +26,15 @@ private:
     QTimer m_timer;
 };
 
+// A pseudo-terminal with a meter streaming `frame` into it, as a plugged-in meter.
+struct MeterOnTerminal {
+    explicit MeterOnTerminal(const QByteArray &frame)
+    {
+        meter.bytes = frame;
+        meter.terminal = &terminal;
+    }
+    PseudoTerminal terminal;
+    StreamingMeter meter;
+};
+
 } // namespace quorvane
