@@ -27,23 +27,23 @@ void DisplayWindows::connectDigital()
     connect(&s, &LiveSession::temperatureDecoded, this,
             [this](const QString &text) { digital().setLabel2Caption(text); });
     connect(&s, &LiveSession::unitChanged, this, [this](const QString &unit) {
-        if (DigMeter *window = visibleDigital())
+        if (DigitalWindow *window = visibleDigital())
             window->setFuncCaption(unit);
     });
     connect(&s, &LiveSession::valueChanged, this, [this](const QString &value) {
-        if (DigMeter *window = visibleDigital())
+        if (DigitalWindow *window = visibleDigital())
             window->Text1.setText(value);
     });
     connect(&s, &LiveSession::rangeChanged, this, [this](const QString &range) {
-        if (DigMeter *window = visibleDigital())
+        if (DigitalWindow *window = visibleDigital())
             window->setRangeCaption(range);
     });
     connect(&s, &LiveSession::sampleStarted, this, [this] {
-        if (DigMeter *window = visibleDigital())
+        if (DigitalWindow *window = visibleDigital())
             window->hideTags();
     });
     connect(&s, &LiveSession::limitCrossed, this, [this](Readout::Limit limit) {
-        DigMeter *window = visibleDigital();
+        DigitalWindow *window = visibleDigital();
         if (!window)
             return;
         if (limit == Readout::Limit::Over)
@@ -59,15 +59,15 @@ void DisplayWindows::connectAnalog()
     connect(&s, &LiveSession::temperatureDecoded, this,
             [this](const QString &text) { analog().setLabel3Caption(text); });
     connect(&s, &LiveSession::unitChanged, this, [this](const QString &unit) {
-        if (AnaMeter *window = visibleAnalog())
+        if (AnalogWindow *window = visibleAnalog())
             window->Label1Caption.setText(unit);
     });
     connect(&s, &LiveSession::valueChanged, this, [this](const QString &value) {
-        if (AnaMeter *window = visibleAnalog())
+        if (AnalogWindow *window = visibleAnalog())
             window->Text1.setText(value);
     });
     connect(&s, &LiveSession::rangeChanged, this, [this](const QString &range) {
-        if (AnaMeter *window = visibleAnalog())
+        if (AnalogWindow *window = visibleAnalog())
             window->Label2Caption.setText(range);
     });
 }
@@ -96,38 +96,38 @@ void DisplayWindows::connectGraph()
     });
 }
 
-DigMeter &DisplayWindows::digital()
+DigitalWindow &DisplayWindows::digital()
 {
     if (!m_digMeter) {
-        m_digMeter = new DigMeter(m_session.reading(), m_session.boxes(), m_mainWindow, m_digitText);
+        m_digMeter = new DigitalWindow(m_session.reading(), m_session.boxes(), m_mainWindow, m_digitText);
         // Closing discards the window and its drawing.
         m_digMeter->setAttribute(Qt::WA_DeleteOnClose);
     }
     return *m_digMeter;
 }
 
-AnaMeter &DisplayWindows::analog()
+AnalogWindow &DisplayWindows::analog()
 {
     if (!m_anaMeter) {
-        m_anaMeter = new AnaMeter(m_session.boxes(), m_mainWindow);
+        m_anaMeter = new AnalogWindow(m_session.boxes(), m_mainWindow);
         m_anaMeter->setAttribute(Qt::WA_DeleteOnClose);
     }
     return *m_anaMeter;
 }
 
-DigMeter *DisplayWindows::visibleDigital() const
+DigitalWindow *DisplayWindows::visibleDigital() const
 {
     return m_digMeter && m_digMeter->isVisible() ? m_digMeter.data() : nullptr;
 }
 
-AnaMeter *DisplayWindows::visibleAnalog() const
+AnalogWindow *DisplayWindows::visibleAnalog() const
 {
     return m_anaMeter && m_anaMeter->isVisible() ? m_anaMeter.data() : nullptr;
 }
 
 void DisplayWindows::DigitalMeter_Click()
 {
-    DigMeter &window = digital();
+    DigitalWindow &window = digital();
     window.show();
     window.raise();
     window.Text1.setText(m_session.boxes().text(ReadoutBoxes::Value));
@@ -135,7 +135,7 @@ void DisplayWindows::DigitalMeter_Click()
 
 void DisplayWindows::AnalogMeter_Click()
 {
-    AnaMeter &window = analog();
+    AnalogWindow &window = analog();
     window.show();
     window.raise();
     window.Label2Caption.setText(m_session.boxes().text(ReadoutBoxes::Range));
@@ -145,7 +145,7 @@ void DisplayWindows::AnalogMeter_Click()
 void DisplayWindows::ReadOutRec_Click()
 {
     if (!m_recChr) {
-        m_recChr = new RecChr(m_session.reading(), m_mainWindow, m_currentLine);
+        m_recChr = new ListWindow(m_session.reading(), m_mainWindow, m_currentLine);
         m_recChr->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_recChr->show();
@@ -155,7 +155,7 @@ void DisplayWindows::ReadOutRec_Click()
 void DisplayWindows::RecMeter_Click()
 {
     if (!m_recGraph) {
-        m_recGraph = new RecGraph(
+        m_recGraph = new StripChartWindow(
             m_session.boxes(), m_session.globals(), m_dialogs, m_printer,
             [this] { return m_session.graphMode() == LiveSession::GraphMode::Bar; }, m_mainWindow);
         m_recGraph->setAttribute(Qt::WA_DeleteOnClose);

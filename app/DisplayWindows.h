@@ -5,10 +5,10 @@
 // except where a feed says otherwise. The digital and analog windows are created
 // hidden by the first decoded frame and again after being closed.
 
-#include "displays/AnaMeter.h"
-#include "displays/DigMeter.h"
-#include "displays/RecChr.h"
-#include "displays/RecGraph.h"
+#include "displays/AnalogWindow.h"
+#include "displays/DigitalWindow.h"
+#include "displays/ListWindow.h"
+#include "displays/StripChartWindow.h"
 #include "session/LiveSession.h"
 
 #include <QObject>
@@ -30,10 +30,10 @@ public:
     void RecMeter_Click();
 
     // The windows as they stand: nothing when not created yet or closed.
-    DigMeter *digMeter() const { return m_digMeter; }
-    AnaMeter *anaMeter() const { return m_anaMeter; }
-    RecChr *recChr() const { return m_recChr; }
-    RecGraph *recGraph() const { return m_recGraph; }
+    DigitalWindow *digMeter() const { return m_digMeter; }
+    AnalogWindow *anaMeter() const { return m_anaMeter; }
+    ListWindow *recChr() const { return m_recChr; }
+    StripChartWindow *recGraph() const { return m_recGraph; }
 
     // The main window was minimised.
     void hideAll();
@@ -43,10 +43,10 @@ private:
     void connectAnalog();
     void connectList();
     void connectGraph();
-    DigMeter &digital();
-    AnaMeter &analog();
-    DigMeter *visibleDigital() const;
-    AnaMeter *visibleAnalog() const;
+    DigitalWindow &digital();
+    AnalogWindow &analog();
+    DigitalWindow *visibleDigital() const;
+    AnalogWindow *visibleAnalog() const;
 
     LiveSession &m_session;
     Dialogs &m_dialogs;
@@ -54,10 +54,10 @@ private:
     QWidget *m_mainWindow;
     QString m_digitText;   // kept by the digital window across closing
     int m_currentLine = 0; // kept by the list across closing
-    QPointer<DigMeter> m_digMeter;
-    QPointer<AnaMeter> m_anaMeter;
-    QPointer<RecChr> m_recChr;
-    QPointer<RecGraph> m_recGraph;
+    QPointer<DigitalWindow> m_digMeter;
+    QPointer<AnalogWindow> m_anaMeter;
+    QPointer<ListWindow> m_recChr;
+    QPointer<StripChartWindow> m_recGraph;
 };
 
 } // namespace quorvane

@@ -8,10 +8,10 @@ Startup::Startup(const Services &services) : m_services(services)
 
 Startup::~Startup() = default;
 
-MeterRec &Startup::meterRec()
+MainWindow &Startup::meterRec()
 {
     if (!m_meterRec) {
-        m_meterRec = std::make_unique<MeterRec>(m_globals, m_services);
+        m_meterRec = std::make_unique<MainWindow>(m_globals, m_services);
         m_meterRec->setStatusWindow(&m_chkSpeed);
     }
     return *m_meterRec;

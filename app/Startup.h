@@ -3,9 +3,9 @@
 // the main window hidden, opens the saved port and shows the main window.
 // Owns the windows and the shared state for the whole run.
 
-#include "app/ChkSpeed.h"
-#include "app/MeterRec.h"
+#include "app/MainWindow.h"
 #include "app/Services.h"
+#include "app/StatusWindow.h"
 #include "readout/Globals.h"
 
 #include <memory>
@@ -21,15 +21,15 @@ public:
     void ShowInitializing();
 
     Globals &globals() { return m_globals; }
-    ChkSpeed &CHKSPEED() { return m_chkSpeed; }
+    StatusWindow &CHKSPEED() { return m_chkSpeed; }
     // Created by the first use, hidden.
-    MeterRec &meterRec();
+    MainWindow &meterRec();
 
 private:
     Services m_services;
     Globals m_globals;
-    ChkSpeed m_chkSpeed;
-    std::unique_ptr<MeterRec> m_meterRec;
+    StatusWindow m_chkSpeed;
+    std::unique_ptr<MainWindow> m_meterRec;
 };
 
 } // namespace quorvane

@@ -9,7 +9,7 @@
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "viewer/BlockView.h"
-#include "viewer/ui/VIEW.h"
+#include "viewer/ui/FileViewer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -106,7 +106,7 @@ Actions logicActions(BlockView &view, const QString &path)
             [&view] { view.page(1); }, [&view] { view.page(0); }, [&view] { return view.blockRecords(2); }};
 }
 
-Actions windowActions(VIEW &window, ScriptedDialogs &dialogs, const QString &path)
+Actions windowActions(FileViewer &window, ScriptedDialogs &dialogs, const QString &path)
 {
     return {[&window, &dialogs, path] {
                 dialogs.fileAnswers << path;
@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
 
     ScriptedDialogs dialogs;
     RecordingPrinter printer;
-    VIEW smallWindow(dialogs, printer), largeWindow(dialogs, printer);
+    FileViewer smallWindow(dialogs, printer), largeWindow(dialogs, printer);
     compare("window", windowActions(smallWindow, dialogs, small), windowActions(largeWindow, dialogs, large));
     return 0;
 }

@@ -5,9 +5,11 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev
-    libgl-dev fonts-dejavu-core
-    poppler-utils
-    clang-format git
+    libgl-dev fonts-dejavu-core fonts-liberation2
+    libmosquitto-dev mosquitto mosquitto-clients openssl
+    qtkeychain-qt6-dev
+    poppler-utils help2man ccache
+    clang-format clang-tidy git
     desktop-file-utils appstream
     locales
 )

@@ -2,10 +2,10 @@
 // by the first decoded frame, shown by the Display commands, fed while visible,
 // tagged at the samples, hidden with the main window, discarded when closed.
 
-#include "displays/AnaMeter.h"
-#include "displays/DigMeter.h"
-#include "displays/RecChr.h"
-#include "displays/RecGraph.h"
+#include "displays/AnalogWindow.h"
+#include "displays/DigitalWindow.h"
+#include "displays/ListWindow.h"
+#include "displays/StripChartWindow.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/NamedChild.h"
 #include "tests/support/TestFrames.h"
@@ -38,14 +38,14 @@ struct Main : MainWindowFixture {
     }
     void receive(std::array<quint8, 8> digits) { receive(MetresPerSecond, digits); }
 
-    DigMeter *dig() { return window.displays().digMeter(); }
-    AnaMeter *ana() { return window.displays().anaMeter(); }
+    DigitalWindow *dig() { return window.displays().digMeter(); }
+    AnalogWindow *ana() { return window.displays().anaMeter(); }
 };
 
 const std::array<quint8, 8> Reading1234{0, 2, 5, 3, 1, 2, 3, 4}; // 25.3 C, 12.34
 
 // One of the digital window's alarm tags ("Over", "Under", "Hold").
-QLabel *tag(const DigMeter &window, const char *name)
+QLabel *tag(const DigitalWindow &window, const char *name)
 {
     return namedChild<QLabel>(window, QLatin1String(name));
 }
@@ -95,7 +95,7 @@ private slots:
                  QKeySequence(QStringLiteral("Ctrl+D")));
         m.receive(Reading1234);
         m.action(QStringLiteral("DigitalMeter"))->trigger();
-        DigMeter *dig = m.dig();
+        DigitalWindow *dig = m.dig();
         QVERIFY(dig->isVisible());
         QCOMPARE(dig->Text1.text(), QStringLiteral("12.34"));
         QCOMPARE(dig->funcText(), QStringLiteral("m/s"));
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(m.action(QStringLiteral("AnalogMeter"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
         m.receive(Reading1234);
         m.action(QStringLiteral("AnalogMeter"))->trigger();
-        AnaMeter *ana = m.ana();
+        AnalogWindow *ana = m.ana();
         QVERIFY(ana->isVisible());
         QCOMPARE(ana->label2Text(), QStringLiteral("45.00"));
         QCOMPARE(ana->Text1.text(), QStringLiteral("12.34"));
@@ -150,7 +150,7 @@ private slots:
         m.session().readout().setUpperLimit(QStringLiteral("10"));
         m.session().sampleTick(); // hidden: no tag
         m.action(QStringLiteral("DigitalMeter"))->trigger();
-        DigMeter *dig = m.dig();
+        DigitalWindow *dig = m.dig();
         QVERIFY(!tag(*dig, "Over")->isVisible());
 
         m.session().sampleTick();
@@ -243,8 +243,8 @@ private slots:
 
         m.action(QStringLiteral("ReadOutRec"))->trigger();
         m.action(QStringLiteral("RecMeter"))->trigger();
-        RecChr *list = m.window.displays().recChr();
-        RecGraph *graph = m.window.displays().recGraph();
+        ListWindow *list = m.window.displays().recChr();
+        StripChartWindow *graph = m.window.displays().recGraph();
         QVERIFY(list && list->isVisible());
         QVERIFY(graph && graph->isVisible());
         QCOMPARE(list->ring().currentLine(), 0); // nothing fed on opening
@@ -280,7 +280,7 @@ private slots:
         m.receive(Reading1234);
         m.sampleAt(100);
         m.action(QStringLiteral("RecMeter"))->trigger();
-        RecGraph *graph = m.window.displays().recGraph();
+        StripChartWindow *graph = m.window.displays().recGraph();
         const int x = graph->plot().left + 1;
         const auto columnIsDrawn = [&](int column) {
             const QImage image = graph->chartImage();

@@ -7,12 +7,12 @@
 // The killed windows are this test program started again in a child mode, so
 // they run exactly the libraries the test was built with.
 
-#include "app/MeterRec.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "common/Clock.h"
 #include "logger/LogConverter.h"
 #include "logger/LogFile.h"
-#include "logger/ui/Logger.h"
+#include "logger/ui/LoggerWindow.h"
 #include "meter/QtSerialComm.h"
 #include "platform/QtPrinter.h"
 #include "tests/support/FileSizeLimit.h"
@@ -98,7 +98,7 @@ int recordingWindow(int argc, char *argv[])
     Startup startup({comm, clock, dialogs, printer, &PortNames::fromSystem, QDir::currentPath()});
     startup.Main();
 
-    MeterRec &window = startup.meterRec();
+    MainWindow &window = startup.meterRec();
     QAction *name = namedChild<QAction>(window, QStringLiteral("FileName"));
     QAction *start = namedChild<QAction>(window, QStringLiteral("FileStart"));
     dialogs.inputAnswers << file;
@@ -613,9 +613,9 @@ void FaultsWindowTest::downloadDiskFullOrFolderGone()
     writeFile(log, old);
 
     w.action(QStringLiteral("logger_DMM"))->trigger();
-    QList<Logger *> loggers = w.window.findChildren<Logger *>();
+    QList<LoggerWindow *> loggers = w.window.findChildren<LoggerWindow *>();
     QCOMPARE(loggers.size(), 1);
-    Logger &logger = *loggers.first();
+    LoggerWindow &logger = *loggers.first();
     logger.timeBox()->setText(QStringLiteral("20:06:00"));
     const int total = LogFile::BatchLines + 100;
     const QByteArray image = countingImage(total, 5);
@@ -624,7 +624,7 @@ void FaultsWindowTest::downloadDiskFullOrFolderGone()
 
     w.dialogs.inputAnswers << log;
     w.dialogs.messageAnswers << Dialogs::Answer::Yes; // add to the existing log
-    QSignalSpy ended(&logger, &Logger::downloadEnded);
+    QSignalSpy ended(&logger, &LoggerWindow::downloadEnded);
     logger.Read_All->click();
     QVERIFY(logger.isDownloading());
     QVERIFY(!w.session().isPolling());

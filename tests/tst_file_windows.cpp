@@ -2,12 +2,12 @@
 // window and the datalogger, made at first use and kept; the plot window pauses
 // polling without costing a running recording its lines.
 
-#include "logger/ui/Logger.h"
-#include "plot/ui/PlotFile.h"
+#include "logger/ui/LoggerWindow.h"
+#include "plot/ui/PlotWindow.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
-#include "viewer/ui/VIEW.h"
+#include "viewer/ui/FileViewer.h"
 
 #include <QtTest>
 
@@ -37,8 +37,8 @@ private slots:
         // Opened again: the same windows, no second one.
         w.action(QStringLiteral("ViewFile"))->trigger();
         w.action(QStringLiteral("logger_DMM"))->trigger();
-        QCOMPARE(w.window.findChildren<VIEW *>().size(), 1);
-        QCOMPARE(w.window.findChildren<Logger *>().size(), 1);
+        QCOMPARE(w.window.findChildren<FileViewer *>().size(), 1);
+        QCOMPARE(w.window.findChildren<LoggerWindow *>().size(), 1);
     }
 
     void plotWindowPausesPollingButNotARecording()
@@ -48,7 +48,7 @@ private slots:
         w.session().SetPolling(1);
         w.action(QStringLiteral("PlotDataFromFile"))->trigger();
         QVERIFY(!w.session().isPolling());
-        PlotFile *plot = w.window.findChild<PlotFile *>();
+        PlotWindow *plot = w.window.findChild<PlotWindow *>();
         QVERIFY(plot);
         plot->close();
         QVERIFY(w.session().isPolling());

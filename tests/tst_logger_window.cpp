@@ -2,7 +2,7 @@
 // (messages, status texts, the file, the header labels, the port given back at
 // every end), the mended faults, and one download from the real simulator.
 
-#include "logger/ui/Logger.h"
+#include "logger/ui/LoggerWindow.h"
 #include "meter/PortNames.h"
 #include "meter/QtSerialComm.h"
 #include "sim/MeterSimulator.h"
@@ -63,7 +63,7 @@ struct Window {
     bool download(const QString &file, const QList<QByteArray> &chunks = {}, int gapMs = 20)
     {
         dialogs.inputAnswers << file;
-        QSignalSpy ended(&logger, &Logger::downloadEnded);
+        QSignalSpy ended(&logger, &LoggerWindow::downloadEnded);
         int at = gapMs;
         for (const QByteArray &chunk : chunks) {
             QTimer::singleShot(at, &logger, [this, chunk] { comm.feed(chunk); });
@@ -80,7 +80,7 @@ struct Window {
     ScriptedDialogs dialogs;
     FakeStatusNotice status;
     QTemporaryDir dir;
-    Logger logger;
+    LoggerWindow logger;
 };
 
 const QStringList portLentAndBack = {"port taken", "port given back"};
@@ -263,7 +263,7 @@ private slots:
     {
         Window w;
         w.dialogs.inputAnswers << w.path(QStringLiteral("log.txt"));
-        QSignalSpy ended(&w.logger, &Logger::downloadEnded);
+        QSignalSpy ended(&w.logger, &LoggerWindow::downloadEnded);
         w.logger.Read_All->click();
         QVERIFY(!w.logger.Read_All->isEnabled());
         QVERIFY(w.logger.isDownloading());
@@ -416,12 +416,12 @@ private slots:
         ScriptedDialogs dialogs;
         FakeStatusNotice status;
         QTemporaryDir dir;
-        Logger logger(link, dialogs, status);
+        LoggerWindow logger(link, dialogs, status);
         logger.show();
         logger.timeBox()->setText(QStringLiteral("20:06:00"));
         const QString file = dir.filePath(QStringLiteral("log.txt"));
         dialogs.inputAnswers << file;
-        QSignalSpy ended(&logger, &Logger::downloadEnded);
+        QSignalSpy ended(&logger, &LoggerWindow::downloadEnded);
         logger.Read_All->click();
         QVERIFY(sim.command(QStringLiteral("dump")));
         QElapsedTimer took;

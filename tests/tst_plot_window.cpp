@@ -5,7 +5,7 @@
 
 #include "platform/QtPrinter.h"
 #include "plot/ui/ChartRenderer.h"
-#include "plot/ui/PlotFile.h"
+#include "plot/ui/PlotWindow.h"
 #include "tests/support/FakeLinkControl.h"
 #include "tests/support/MemorySerialComm.h"
 #include "tests/support/PlotFiles.h"
@@ -57,7 +57,7 @@ struct Fixture {
     FakeLinkControl link;
     ScriptedDialogs dialogs;
     RecordingPrinter printer;
-    PlotFile window;
+    PlotWindow window;
 };
 
 // Light blue pixels (the line's colour, antialiased edges included) in the image.
@@ -387,7 +387,7 @@ private slots:
         FakeLinkControl link(comm);
         ScriptedDialogs dialogs;
         QtPrinter printer(dialogs);
-        PlotFile window(link, dialogs, printer, &mainWindow);
+        PlotWindow window(link, dialogs, printer, &mainWindow);
         dialogs.fileAnswers.enqueue(file(QStringLiteral("pdf.txt"), plotLines(50, valueText)));
         window.openfileforplot_Click();
         window.Pgraphics_Click();

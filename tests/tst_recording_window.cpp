@@ -2,8 +2,8 @@
 // append question, the line written after each sample, the "Recording !"
 // notice, failures to create or write the file, and Print Data.
 
-#include "app/ChkSpeed.h"
 #include "app/Startup.h"
+#include "app/StatusWindow.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestFiles.h"
@@ -383,7 +383,7 @@ private slots:
         RecordingPrinter printer;
         Startup startup(
             Services{comm, clock, dialogs, printer, [] { return PortNames({}, {}); }, folder.path()});
-        MeterRec &window = startup.meterRec();
+        MainWindow &window = startup.meterRec();
         dialogs.inputAnswers << folder.filePath(QStringLiteral("run.txt"));
         window.FileName_Click();
         window.FileStart_Click();

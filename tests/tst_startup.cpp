@@ -43,7 +43,7 @@ struct App {
         startup.Main();
     }
 
-    MeterRec &window() { return startup.meterRec(); }
+    MainWindow &window() { return startup.meterRec(); }
     QString commportPath() const { return dir.filePath(QStringLiteral("commport.dat")); }
     std::optional<QByteArray> commport() const
     {
@@ -228,7 +228,7 @@ void StartupTest::portMenuFailureWithoutPreviousPort()
 void StartupTest::framesAndSilenceThroughTimer2()
 {
     App app(QByteArray("1\r\n"));
-    MeterRec &w = app.window();
+    MainWindow &w = app.window();
     app.comm.feed(frame);
     w.session().receptionTick();
     QCOMPARE(app.box(5), QStringLiteral("m/s"));
@@ -300,7 +300,7 @@ void StartupTest::exitWithoutOpenPort()
 void StartupTest::windowAsCreated()
 {
     App app(std::nullopt);
-    MeterRec &w = app.window();
+    MainWindow &w = app.window();
     QCOMPARE(w.windowTitle(), QStringLiteral("Quorvane"));
     QCOMPARE(w.pos(), QPoint(0, 0));
     QCOMPARE(LiveSession::ReceptionIntervalMs, 220);
@@ -325,7 +325,7 @@ void StartupTest::windowAsCreated()
 void StartupTest::menusAsCreated()
 {
     App app(std::nullopt);
-    MeterRec &w = app.window();
+    MainWindow &w = app.window();
 
     QStringList bar;
     for (const QAction *action : w.menuBar()->actions())

@@ -8,9 +8,9 @@
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
+#include "viewer/ui/FileViewer.h"
 #include "viewer/ui/Panel3D.h"
-#include "viewer/ui/PrintFile.h"
-#include "viewer/ui/VIEW.h"
+#include "viewer/ui/PrintWindow.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -76,7 +76,7 @@ QStringList listTexts(const QListWidget *list)
     return out;
 }
 
-QStringList counters(const VIEW &window)
+QStringList counters(const FileViewer &window)
 {
     QStringList out;
     for (int i = 1; i < 10; i += 2)
@@ -112,7 +112,7 @@ private slots:
     {
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        VIEW window(dialogs, printer);
+        FileViewer window(dialogs, printer);
         QCOMPARE(window.windowTitle(), QStringLiteral("View"));
         QCOMPARE(window.FileMenu->title(), QStringLiteral("&File"));
         QStringList items;
@@ -141,7 +141,7 @@ private slots:
         window.List1->addItem(QStringLiteral("x"));
         QCOMPARE(window.List1->viewport()->height() / window.List1->sizeHintForRow(0), 17);
 
-        PrintFile *print = window.printWindow();
+        PrintWindow *print = window.printWindow();
         QCOMPARE(print->windowTitle(), QStringLiteral("Print"));
         QCOMPARE(print->Option3D1[0]->text(), QStringLiteral("Whole File"));
         QCOMPARE(print->Option3D1[1]->text(), QStringLiteral("Current Block"));
@@ -177,7 +177,7 @@ private slots:
         writeFile(path, contents);
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        VIEW window(dialogs, printer);
+        FileViewer window(dialogs, printer);
         window.show();
         dialogs.fileAnswers << path;
         window.OpenViewFile->trigger();
@@ -215,7 +215,7 @@ private slots:
         const QStringList all = linesFrom(contents, 1);
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        VIEW window(dialogs, printer, nullptr, 20);
+        FileViewer window(dialogs, printer, nullptr, 20);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         dialogs.fileAnswers << path;
@@ -276,7 +276,7 @@ private slots:
         writeFile(path, contents);
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        VIEW window(dialogs, printer);
+        FileViewer window(dialogs, printer);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         dialogs.fileAnswers << path;
@@ -298,7 +298,7 @@ private slots:
         writeFile(path, lines(30));
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        VIEW window(dialogs, printer, nullptr, 20);
+        FileViewer window(dialogs, printer, nullptr, 20);
         window.show();
         bool readingShown = false;
         QTimer::singleShot(0, &window, [&] { readingShown = window.Panel3D3->isVisible(); });
@@ -314,7 +314,7 @@ private slots:
         window.Command1_Click(1);
         QVERIFY(readingShown);
 
-        PrintFile *print = window.printWindow();
+        PrintWindow *print = window.printWindow();
         window.PrintList_Click();
         bool printingShown = false;
         QTimer::singleShot(0, print, [&] { printingShown = print->Panel3D1->isVisible(); });
@@ -332,7 +332,7 @@ private slots:
         writeFile(path, lines(201));
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        VIEW window(dialogs, printer, nullptr, 1);
+        FileViewer window(dialogs, printer, nullptr, 1);
         dialogs.fileAnswers << path;
         window.OpenViewFile_Click();
         for (int b = 2; b <= 199; ++b)
@@ -383,7 +383,7 @@ private slots:
         PdfSetting setting(pdf);
         ScriptedDialogs dialogs;
         QtPrinter printer(dialogs);
-        VIEW window(dialogs, printer, nullptr, 20);
+        FileViewer window(dialogs, printer, nullptr, 20);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         dialogs.fileAnswers << path;
@@ -393,7 +393,7 @@ private slots:
         window.List1->item(18)->setSelected(true);
 
         window.PrintList->trigger();
-        PrintFile *print = window.printWindow();
+        PrintWindow *print = window.printWindow();
         QVERIFY(print->isVisible());
         QCOMPARE(print->fileName(), path);
         if (option >= 0)
@@ -422,8 +422,8 @@ private slots:
         writeFile(path, lines(3));
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        VIEW window(dialogs, printer);
-        PrintFile *print = window.printWindow();
+        FileViewer window(dialogs, printer);
+        PrintWindow *print = window.printWindow();
 
         // No file opened yet.
         window.PrintList_Click();

@@ -12,18 +12,23 @@ set(layer_recording 3)
 set(layer_logger 4)
 set(layer_viewer 4)
 set(layer_plot 4)
+set(layer_stats 4)
+set(layer_traverse 5)
+set(layer_mqtt 5)
 set(layer_session 5)
 set(layer_displays 6)
 set(layer_logger/ui 6)
 set(layer_viewer/ui 6)
 set(layer_plot/ui 6)
+set(layer_report 6)
+set(layer_traverse/ui 6)
 set(layer_app 7)
 set(layer_cli 8)
 set(layer_sim 8)
 set(layer_programs 9)
 
 # Folders of plain logic: QtCore at most, never a widget.
-set(logic_folders common meter readout recording session logger viewer plot sim)
+set(logic_folders common meter readout recording session logger viewer plot stats traverse mqtt sim)
 set(widget_include_regex "#include[ \t]*<(QtWidgets/|QtCharts/|QtPrintSupport/|Q(Widget|MainWindow|Dialog|Label|PushButton|Menu|MenuBar|Application|MessageBox|InputDialog|FileDialog|ListWidget|ScrollBar|LineEdit|Chart|ChartView|Printer|RadioButton|GroupBox|Frame|Layout|VBoxLayout|HBoxLayout|GraphicsView)>)")
 
 set(failures "")
@@ -31,13 +36,14 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/common/* ${SOURCE_DIR}/platform/* ${SOURCE_DIR}/meter/* ${SOURCE_DIR}/readout/*
      ${SOURCE_DIR}/recording/* ${SOURCE_DIR}/logger/* ${SOURCE_DIR}/viewer/* ${SOURCE_DIR}/plot/*
      ${SOURCE_DIR}/session/* ${SOURCE_DIR}/displays/* ${SOURCE_DIR}/app/* ${SOURCE_DIR}/cli/*
-     ${SOURCE_DIR}/sim/* ${SOURCE_DIR}/programs/*)
+     ${SOURCE_DIR}/sim/* ${SOURCE_DIR}/programs/*
+     ${SOURCE_DIR}/stats/* ${SOURCE_DIR}/report/* ${SOURCE_DIR}/traverse/* ${SOURCE_DIR}/mqtt/*)
 list(FILTER sources INCLUDE REGEX "\\.(h|cpp)$")
 
 function(folder_of path out)
     get_filename_component(dir ${path} DIRECTORY)
-    if(dir MATCHES "^(logger|viewer|plot)/ui")
-        string(REGEX REPLACE "^((logger|viewer|plot)/ui).*" "\\1" dir ${dir})
+    if(dir MATCHES "^(logger|viewer|plot|traverse)/ui")
+        string(REGEX REPLACE "^((logger|viewer|plot|traverse)/ui).*" "\\1" dir ${dir})
     else()
         string(REGEX REPLACE "/.*" "" dir ${dir})
     endif()

@@ -4,8 +4,8 @@
 // widgets by their control names. The port is an in-memory double unless a test
 // hands in a real one.
 
-#include "app/ChkSpeed.h"
-#include "app/MeterRec.h"
+#include "app/MainWindow.h"
+#include "app/StatusWindow.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/MemorySerialComm.h"
 #include "tests/support/NamedChild.h"
@@ -72,8 +72,8 @@ struct MainWindowFixture {
     ScriptedDialogs dialogs;
     RecordingPrinter printer;
     Globals globals;
-    ChkSpeed status;
-    MeterRec window;
+    StatusWindow status;
+    MainWindow window;
     int exits = 0;
 };
 

@@ -22,17 +22,17 @@ class QScrollBar;
 namespace quorvane {
 
 class Panel3D;
-class PrintFile;
+class PrintWindow;
 
-class VIEW : public QMainWindow {
+class FileViewer : public QMainWindow {
     Q_OBJECT
 public:
     // `blockLines` is the number of lines per block; tests use a small one.
-    VIEW(Dialogs &dialogs, Printer &printer, QWidget *parent = nullptr,
-         int blockLines = BlockView::ProgramBlockLines);
+    FileViewer(Dialogs &dialogs, Printer &printer, QWidget *parent = nullptr,
+               int blockLines = BlockView::ProgramBlockLines);
 
     const BlockView &view() const { return m_view; }
-    PrintFile *printWindow() const { return m_printFile; }
+    PrintWindow *printWindow() const { return m_printFile; }
     // The list's top row.
     int topRow() const;
 
@@ -70,7 +70,7 @@ private:
 
     Dialogs &m_dialogs;
     BlockView m_view;
-    PrintFile *m_printFile = nullptr;
+    PrintWindow *m_printFile = nullptr;
 };
 
 } // namespace quorvane

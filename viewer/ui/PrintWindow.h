@@ -20,12 +20,12 @@ namespace quorvane {
 
 class Panel3D;
 
-class PrintFile : public QWidget {
+class PrintWindow : public QWidget {
     Q_OBJECT
 public:
     using ListRows = std::function<QList<ListRow>()>;
 
-    PrintFile(Dialogs &dialogs, Printer &printer, ListRows listRows, QWidget *parent = nullptr);
+    PrintWindow(Dialogs &dialogs, Printer &printer, ListRows listRows, QWidget *parent = nullptr);
 
     // The file "Whole File" prints (the viewer's file, with its folder).
     void setFileName(const QString &name) { m_printFileName = name; }

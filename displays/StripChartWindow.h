@@ -24,15 +24,15 @@ class QMenuBar;
 
 namespace quorvane {
 
-class RecGraph : public DisplayWindow {
+class StripChartWindow : public DisplayWindow {
     Q_OBJECT
 public:
     // The drawing area the window opens with (below its menu bar).
     static QSize designChartSize();
 
     // `barMode` tells at each sample whether the main window's graphic mode is BAR.
-    RecGraph(const ReadoutBoxes &boxes, Globals &globals, Dialogs &dialogs, Printer &printer,
-             std::function<bool()> barMode, QWidget *mainWindow);
+    StripChartWindow(const ReadoutBoxes &boxes, Globals &globals, Dialogs &dialogs, Printer &printer,
+                     std::function<bool()> barMode, QWidget *mainWindow);
 
     void Form_Load();
     // Lays the chart out afresh for the current size and Y axis: an empty chart.

@@ -1,18 +1,18 @@
 #pragma once
 // The status window as the datalogger's progress display sees it. The status
-// window is the program's one ChkSpeed; without one (a test that needs none)
+// window is the program's one StatusWindow; without one (a test that needs none)
 // the progress goes nowhere.
 
-#include "app/ChkSpeed.h"
+#include "app/StatusWindow.h"
 #include "platform/StatusNotice.h"
 
 #include <QPointer>
 
 namespace quorvane {
 
-class ChkSpeedNotice : public StatusNotice {
+class StatusWindowNotice : public StatusNotice {
 public:
-    void setWindow(ChkSpeed *window) { m_window = window; }
+    void setWindow(StatusWindow *window) { m_window = window; }
 
     void show() override
     {
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    QPointer<ChkSpeed> m_window;
+    QPointer<StatusWindow> m_window;
 };
 
 } // namespace quorvane

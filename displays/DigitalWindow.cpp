@@ -1,4 +1,4 @@
-#include "displays/DigMeter.h"
+#include "displays/DigitalWindow.h"
 
 #include "common/Twips.h"
 #include "displays/DigitGeometry.h"
@@ -28,22 +28,22 @@ QLabel *tagLabel(const char *name, const QString &caption, int left, QWidget *pa
 
 } // namespace
 
-QSize DigMeter::designSize()
+QSize DigitalWindow::designSize()
 {
     // The design's client area: every control inside it, with the layout's own
     // margin below the unit and range boxes.
     return {twips(3495), twips(2085)};
 }
 
-QSize DigMeter::smallestSize()
+QSize DigitalWindow::smallestSize()
 {
     // Wide enough that the unit and range boxes stay side by side, high enough for
     // a digit area under the tags.
     return {twips(2550), twips(1350)};
 }
 
-DigMeter::DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow,
-                   QString &digitText)
+DigitalWindow::DigitalWindow(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow,
+                             QString &digitText)
     : DisplayWindow(mainWindow), m_reading(reading), m_boxes(boxes), m_digitText(digitText)
 {
     setWindowTitle(QStringLiteral("Anemometer  --  Digital Display"));
@@ -86,11 +86,11 @@ DigMeter::DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidg
 
     resize(designSize());
     setMinimumSize(smallestSize());
-    connect(&Text1, &LiveText::changed, this, &DigMeter::Text1_Change);
+    connect(&Text1, &LiveText::changed, this, &DigitalWindow::Text1_Change);
     Form_Load();
 }
 
-void DigMeter::Form_Load()
+void DigitalWindow::Form_Load()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull()) {
         move(main.left() + main.width() + twips(1200), main.top() + main.height());
@@ -98,53 +98,53 @@ void DigMeter::Form_Load()
     m_picMargin = Pic->x();
 }
 
-const DigitDrawing &DigMeter::digits() const
+const DigitDrawing &DigitalWindow::digits() const
 {
     return Pic->drawing();
 }
 
-int DigMeter::digitLineWidth() const
+int DigitalWindow::digitLineWidth() const
 {
     return Pic->lineWidth();
 }
 
-QString DigMeter::funcText() const
+QString DigitalWindow::funcText() const
 {
     return Func->text();
 }
 
-QString DigMeter::rangeText() const
+QString DigitalWindow::rangeText() const
 {
     return Range->text();
 }
 
-QString DigMeter::label1Text() const
+QString DigitalWindow::label1Text() const
 {
     return Label1->text();
 }
 
-QString DigMeter::label2Text() const
+QString DigitalWindow::label2Text() const
 {
     return Label2->text();
 }
 
-void DigMeter::setFuncCaption(const QString &unit)
+void DigitalWindow::setFuncCaption(const QString &unit)
 {
     Func->setText(unit);
     showHoldWhileHeld();
 }
 
-void DigMeter::setRangeCaption(const QString &range)
+void DigitalWindow::setRangeCaption(const QString &range)
 {
     Range->setText(range);
 }
 
-void DigMeter::setLabel2Caption(const QString &text)
+void DigitalWindow::setLabel2Caption(const QString &text)
 {
     Label2->setText(text);
 }
 
-void DigMeter::hideTags()
+void DigitalWindow::hideTags()
 {
     Over->hide();
     Under->hide();
@@ -152,23 +152,23 @@ void DigMeter::hideTags()
     showHoldWhileHeld();
 }
 
-void DigMeter::showOver()
+void DigitalWindow::showOver()
 {
     Over->show();
 }
 
-void DigMeter::showUnder()
+void DigitalWindow::showUnder()
 {
     Under->show();
 }
 
-void DigMeter::showHoldWhileHeld()
+void DigitalWindow::showHoldWhileHeld()
 {
     // The meter reports a held display only through its unit text.
     Hold->setVisible(Func->text() == HoldUnit);
 }
 
-void DigMeter::Form_Resize()
+void DigitalWindow::Form_Resize()
 {
     setFuncCaption(m_boxes.text(ReadoutBoxes::Unit));
     setRangeCaption(m_boxes.text(ReadoutBoxes::Range));
@@ -186,7 +186,7 @@ void DigMeter::Form_Resize()
     Text1_Change();
 }
 
-void DigMeter::Text1_Change()
+void DigitalWindow::Text1_Change()
 {
     const DigitInputs inputs{m_reading.FlowMode, m_reading.RangeCode, m_reading.DisplayValue,
                              m_reading.ValueText, Text1.text()};
@@ -210,14 +210,14 @@ void DigMeter::Text1_Change()
     Pic->setDrawing(digitDrawing(prepareDigits(m_digitText)));
 }
 
-void DigMeter::resizeEvent(QResizeEvent *event)
+void DigitalWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (isVisible())
         Form_Resize();
 }
 
-void DigMeter::showEvent(QShowEvent *event)
+void DigitalWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Shown again after being hidden, the window catches up with the boxes.

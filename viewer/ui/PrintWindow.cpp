@@ -1,4 +1,4 @@
-#include "viewer/ui/PrintFile.h"
+#include "viewer/ui/PrintWindow.h"
 
 #include "common/Twips.h"
 #include "viewer/ui/Panel3D.h"
@@ -9,7 +9,7 @@
 
 namespace quorvane {
 
-PrintFile::PrintFile(Dialogs &dialogs, Printer &printer, ListRows listRows, QWidget *parent)
+PrintWindow::PrintWindow(Dialogs &dialogs, Printer &printer, ListRows listRows, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_dialogs(dialogs), m_printer(printer), m_listRows(std::move(listRows))
 {
@@ -48,7 +48,7 @@ PrintFile::PrintFile(Dialogs &dialogs, Printer &printer, ListRows listRows, QWid
     Panel3D1->hide();
 }
 
-void PrintFile::Option3D1_Click(int index)
+void PrintWindow::Option3D1_Click(int index)
 {
     if (index < 0 || index > 2)
         return;
@@ -56,7 +56,7 @@ void PrintFile::Option3D1_Click(int index)
     Option3D1[index]->setChecked(true);
 }
 
-void PrintFile::Command3D1_Click(int index)
+void PrintWindow::Command3D1_Click(int index)
 {
     if (index == 1)
         hide();
@@ -64,7 +64,7 @@ void PrintFile::Command3D1_Click(int index)
         print();
 }
 
-void PrintFile::print()
+void PrintWindow::print()
 {
     Panel3D1->show();
     // One pass so the notice shows; the document is then made without a break.

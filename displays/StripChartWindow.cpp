@@ -1,4 +1,4 @@
-#include "displays/RecGraph.h"
+#include "displays/StripChartWindow.h"
 
 #include "common/NumberText.h"
 #include "common/Palette.h"
@@ -57,14 +57,14 @@ private:
 
 } // namespace
 
-QSize RecGraph::designChartSize()
+QSize StripChartWindow::designChartSize()
 {
     // The design's outer size less the classic window's borders, title bar and menu bar.
     return {twips(5250) - 8, twips(2760) - 46};
 }
 
-RecGraph::RecGraph(const ReadoutBoxes &boxes, Globals &globals, Dialogs &dialogs, Printer &printer,
-                   std::function<bool()> barMode, QWidget *mainWindow)
+StripChartWindow::StripChartWindow(const ReadoutBoxes &boxes, Globals &globals, Dialogs &dialogs,
+                                   Printer &printer, std::function<bool()> barMode, QWidget *mainWindow)
     : DisplayWindow(mainWindow), m_boxes(boxes), m_globals(globals), m_dialogs(dialogs), m_printer(printer),
       m_barMode(std::move(barMode))
 {
@@ -80,9 +80,9 @@ RecGraph::RecGraph(const ReadoutBoxes &boxes, Globals &globals, Dialogs &dialogs
     Ymin->setObjectName(QStringLiteral("Ymin"));
     Ymax = SetScale->addAction(QStringLiteral("Ymax"));
     Ymax->setObjectName(QStringLiteral("Ymax"));
-    connect(Pgraphics, &QAction::triggered, this, &RecGraph::Pgraphics_Click);
-    connect(Ymin, &QAction::triggered, this, &RecGraph::Ymin_Click);
-    connect(Ymax, &QAction::triggered, this, &RecGraph::Ymax_Click);
+    connect(Pgraphics, &QAction::triggered, this, &StripChartWindow::Pgraphics_Click);
+    connect(Ymin, &QAction::triggered, this, &StripChartWindow::Ymin_Click);
+    connect(Ymax, &QAction::triggered, this, &StripChartWindow::Ymax_Click);
 
     auto *area = new ChartArea(m_chart, this);
     area->setObjectName(QStringLiteral("ChartArea"));
@@ -95,7 +95,7 @@ RecGraph::RecGraph(const ReadoutBoxes &boxes, Globals &globals, Dialogs &dialogs
     Form_Load();
 }
 
-void RecGraph::Form_Load()
+void StripChartWindow::Form_Load()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull())
         move(main.left(), main.top() + main.height());
@@ -103,7 +103,7 @@ void RecGraph::Form_Load()
     m_cursor.pointIndex = -1;
 }
 
-void RecGraph::Form_Resize()
+void StripChartWindow::Form_Resize()
 {
     if (isMinimized())
         return;
@@ -132,20 +132,20 @@ void RecGraph::Form_Resize()
     giveFocusToMainWindow();
 }
 
-bool RecGraph::noCom() const
+bool StripChartWindow::noCom() const
 {
     // The boxes hand out the warning caption only for writing; it is only read here.
     return m_boxes.warning().text() == NoCom;
 }
 
-void RecGraph::restart(bool keepScale)
+void StripChartWindow::restart(bool keepScale)
 {
     m_globals.GraphScaleSet = keepScale;
     Form_Load();
     Form_Resize();
 }
 
-void RecGraph::Text1_Change(const QString &text)
+void StripChartWindow::Text1_Change(const QString &text)
 {
     if (text.isEmpty())
         return;
@@ -163,7 +163,7 @@ void RecGraph::Text1_Change(const QString &text)
     m_area->update();
 }
 
-void RecGraph::Ymax_Click()
+void StripChartWindow::Ymax_Click()
 {
     const QString answer =
         m_dialogs.inputBox(this, QStringLiteral("Enter maximum value for Y (vertical) axis"),
@@ -180,7 +180,7 @@ void RecGraph::Ymax_Click()
     Form_Resize();
 }
 
-void RecGraph::Ymin_Click()
+void StripChartWindow::Ymin_Click()
 {
     const QString answer =
         m_dialogs.inputBox(this, QStringLiteral("Enter minimum value for Y (vertical) axis"),
@@ -194,19 +194,19 @@ void RecGraph::Ymin_Click()
     Form_Resize();
 }
 
-void RecGraph::Pgraphics_Click()
+void StripChartWindow::Pgraphics_Click()
 {
     m_printer.printImage(m_chart.image());
     m_printer.endDoc();
     giveFocusToMainWindow();
 }
 
-void RecGraph::Form_DblClick()
+void StripChartWindow::Form_DblClick()
 {
     m_gridColor = (m_gridColor + 1) % 16;
 }
 
-void RecGraph::showEvent(QShowEvent *event)
+void StripChartWindow::showEvent(QShowEvent *event)
 {
     DisplayWindow::showEvent(event);
     // Shown again at the same size (after the main window was minimised), the
@@ -216,7 +216,7 @@ void RecGraph::showEvent(QShowEvent *event)
         Form_Resize();
 }
 
-void RecGraph::closeEvent(QCloseEvent *event)
+void StripChartWindow::closeEvent(QCloseEvent *event)
 {
     m_globals.GraphScaleSet = false;
     DisplayWindow::closeEvent(event);

@@ -3,7 +3,7 @@
 // headings, placement and Esc.
 
 #include "displays/ListRing.h"
-#include "displays/RecChr.h"
+#include "displays/ListWindow.h"
 #include "tests/support/NamedChild.h"
 
 #include <QLabel>
@@ -24,7 +24,7 @@ QList<int> framedLines(const ListRing &ring)
 }
 
 // The line labels the window has made so far, L(0), L(1), ... in order.
-QList<QLabel *> lineLabels(const RecChr &list)
+QList<QLabel *> lineLabels(const ListWindow &list)
 {
     QList<QLabel *> lines;
     while (auto *line = list.findChild<QLabel *>(indexedName("L", int(lines.size()))))
@@ -32,12 +32,12 @@ QList<QLabel *> lineLabels(const RecChr &list)
     return lines;
 }
 
-QWidget *listArea(const RecChr &list)
+QWidget *listArea(const ListWindow &list)
 {
     return namedChild(list, QStringLiteral("ListArea"));
 }
 
-QList<int> framedLabels(const RecChr &list)
+QList<int> framedLabels(const ListWindow &list)
 {
     QList<int> framed;
     const QList<QLabel *> lines = lineLabels(list);
@@ -47,7 +47,7 @@ QList<int> framedLabels(const RecChr &list)
     return framed;
 }
 
-int visibleLabels(const RecChr &list)
+int visibleLabels(const ListWindow &list)
 {
     int visible = 0;
     for (QLabel *line : lineLabels(list))
@@ -56,7 +56,7 @@ int visibleLabels(const RecChr &list)
 }
 
 // A list window whose area holds `lines` whole lines and a few pixels more.
-void sizeForLines(RecChr &list, int lines)
+void sizeForLines(ListWindow &list, int lines)
 {
     const int extra = list.height() - listArea(list)->height();
     list.resize(list.width(), extra + lines * list.lineHeight() + list.lineHeight() / 2);
@@ -189,7 +189,7 @@ private slots:
         main.setGeometry(100, 120, 300, 200);
         MeterReading reading;
         int current = 0;
-        RecChr list(reading, &main, current);
+        ListWindow list(reading, &main, current);
         QCOMPARE(list.windowTitle(), QStringLiteral("Quorvane  --  List"));
         QVERIFY(!(list.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!list.isVisible());
@@ -205,12 +205,12 @@ private slots:
         QCOMPARE(items.size(), 5);
         // Beside the main window, at its top.
         QCOMPARE(list.pos(), QPoint(main.frameGeometry().right() + 1, main.frameGeometry().top()));
-        QCOMPARE(listArea(list)->size(), RecChr::designListSize());
+        QCOMPARE(listArea(list)->size(), ListWindow::designListSize());
 
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         const int lineCount = list.ring().lineCount();
-        QCOMPARE(lineCount, RecChr::designListSize().height() / list.lineHeight() - 1);
+        QCOMPARE(lineCount, ListWindow::designListSize().height() / list.lineHeight() - 1);
         QVERIFY(lineCount >= 3);
         const QList<QLabel *> lines = lineLabels(list);
         QCOMPARE(lines.size(), lineCount + 1);
@@ -232,7 +232,7 @@ private slots:
         MeterReading reading;
         reading.FunctionText = QStringLiteral("VEL");
         int current = 0;
-        RecChr list(reading, nullptr, current);
+        ListWindow list(reading, nullptr, current);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         const int designLines = int(lineLabels(list).size());
@@ -289,7 +289,7 @@ private slots:
         MeterReading reading;
         int current = 0;
         {
-            RecChr list(reading, nullptr, current);
+            ListWindow list(reading, nullptr, current);
             list.show();
             sizeForLines(list, 6);
             for (int i = 0; i < 3; ++i)
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(current, 3);
 
         // Opened again: blank lines, the list carries on after line 3.
-        RecChr again(reading, nullptr, current);
+        ListWindow again(reading, nullptr, current);
         again.show();
         sizeForLines(again, 6);
         for (QLabel *line : lineLabels(again))
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&main));
         MeterReading reading;
         int current = 0;
-        RecChr list(reading, &main, current);
+        ListWindow list(reading, &main, current);
         list.show();
         list.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&list));
@@ -328,4 +328,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRecList)
-#include "tst_reclist.moc"
+#include "tst_list_window.moc"

@@ -2,9 +2,9 @@
 // point, the minus bar, the overload and flow tag, the layout, and the drawing
 // of the window itself checked at chosen pixels.
 
-#include "displays/DigMeter.h"
 #include "displays/DigitGeometry.h"
 #include "displays/DigitPanel.h"
+#include "displays/DigitalWindow.h"
 #include "displays/DisplayLook.h"
 #include "tests/support/NamedChild.h"
 
@@ -74,7 +74,7 @@ struct Window {
     MeterReading reading;
     ReadoutBoxes boxes;
     QString digitText;
-    DigMeter meter{reading, boxes, nullptr, digitText};
+    DigitalWindow meter{reading, boxes, nullptr, digitText};
 
     void show(const QString &unit, const QString &range, const QString &value)
     {
@@ -317,7 +317,7 @@ private slots:
         // Never small enough for the digit area or its lines to vanish.
         w.meter.show();
         w.meter.resize(20, 20);
-        QVERIFY(w.meter.width() >= DigMeter::smallestSize().width());
+        QVERIFY(w.meter.width() >= DigitalWindow::smallestSize().width());
         QVERIFY(w.pic()->width() > 0 && w.pic()->height() > 0);
         QVERIFY(w.meter.digitLineWidth() >= 1);
     }
@@ -328,7 +328,7 @@ private slots:
     {
         Window w;
         w.show(QStringLiteral("m/s"), QStringLiteral("45.00"), QStringLiteral("12.34"));
-        QCOMPARE(w.meter.size(), DigMeter::designSize());
+        QCOMPARE(w.meter.size(), DigitalWindow::designSize());
         QCOMPARE(w.meter.funcText(), QStringLiteral("m/s"));
         QCOMPARE(w.meter.rangeText(), QStringLiteral("45.00"));
         QCOMPARE(w.meter.digitLineWidth(), 7);
@@ -449,4 +449,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDigMeter)
-#include "tst_digmeter.moc"
+#include "tst_digital_window.moc"

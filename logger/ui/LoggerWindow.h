@@ -24,14 +24,14 @@ class Dialogs;
 class LinkControl;
 class StatusNotice;
 
-class Logger : public QMainWindow {
+class LoggerWindow : public QMainWindow {
     Q_OBJECT
 public:
     // `status` is the small status window the progress goes to. `timings` are
     // the download's time-outs; tests make them short.
-    Logger(LinkControl &link, Dialogs &dialogs, StatusNotice &status, QWidget *parent = nullptr,
-           DownloadTimings timings = {});
-    ~Logger() override;
+    LoggerWindow(LinkControl &link, Dialogs &dialogs, StatusNotice &status, QWidget *parent = nullptr,
+                 DownloadTimings timings = {});
+    ~LoggerWindow() override;
 
     // Label1(index): the headings and value labels (0-8, 32, 33); nullptr for others.
     QLabel *Label1(int index) const;

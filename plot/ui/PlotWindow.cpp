@@ -1,4 +1,4 @@
-#include "plot/ui/PlotFile.h"
+#include "plot/ui/PlotWindow.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
@@ -25,7 +25,7 @@ constexpr double PrintDpi = 600;
 
 } // namespace
 
-PlotFile::PlotFile(LinkControl &link, Dialogs &dialogs, Printer &printer, QWidget *parent)
+PlotWindow::PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QWidget *parent)
     : QWidget(parent, Qt::Window), m_link(link), m_dialogs(dialogs), m_printer(printer)
 {
     setWindowTitle(QString::fromLatin1(Caption));
@@ -108,7 +108,7 @@ PlotFile::PlotFile(LinkControl &link, Dialogs &dialogs, Printer &printer, QWidge
     formLoad();
 }
 
-void PlotFile::formLoad()
+void PlotWindow::formLoad()
 {
     m_state.timeLabels.clear();
     m_state.labelInterval = 0;
@@ -123,7 +123,7 @@ void PlotFile::formLoad()
     redraw();
 }
 
-void PlotFile::open()
+void PlotWindow::open()
 {
     m_link.SetLinkPolling(0);
     if (!m_loaded)
@@ -134,7 +134,7 @@ void PlotFile::open()
     activateWindow();
 }
 
-void PlotFile::redraw()
+void PlotWindow::redraw()
 {
     // A fresh chart each time: Qt Charts leaves traces of axes taken off a chart on the screen.
     auto *chart = new QChart;
@@ -143,7 +143,7 @@ void PlotFile::redraw()
     delete std::exchange(m_qchart, chart);
 }
 
-void PlotFile::showProcessing(bool shown)
+void PlotWindow::showProcessing(bool shown)
 {
     m_processing->setVisible(shown);
     if (shown) {
@@ -154,7 +154,7 @@ void PlotFile::showProcessing(bool shown)
     }
 }
 
-void PlotFile::loadPlotFile()
+void PlotWindow::loadPlotFile()
 {
     // Failures end the command without a message; the reader leaves the chart as far as it got.
     LoadPlotFile(
@@ -172,7 +172,7 @@ void PlotFile::loadPlotFile()
     showProcessing(false);
 }
 
-void PlotFile::openfileforplot_Click()
+void PlotWindow::openfileforplot_Click()
 {
     // Every file is offered: recordings carry whatever name the user gave them.
     const QString chosen =
@@ -183,13 +183,13 @@ void PlotFile::openfileforplot_Click()
     loadPlotFile();
 }
 
-void PlotFile::exit_plot_Click()
+void PlotWindow::exit_plot_Click()
 {
     m_link.SetPolling(1);
     hide();
 }
 
-void PlotFile::selectdata_Click(int index)
+void PlotWindow::selectdata_Click(int index)
 {
     if (index == 0) {
         m_state.dataColumnStart = PlotState::ValueColumn;
@@ -202,7 +202,7 @@ void PlotFile::selectdata_Click(int index)
         loadPlotFile();
 }
 
-void PlotFile::set_scale_Click(int index)
+void PlotWindow::set_scale_Click(int index)
 {
     if (index == 0) {
         m_chart.yAxisStyle = ChartModel::YAxisAuto;
@@ -220,13 +220,13 @@ void PlotFile::set_scale_Click(int index)
     redraw();
 }
 
-void PlotFile::set_x_label_Click(int index)
+void PlotWindow::set_x_label_Click(int index)
 {
     applyXLabels(m_state, m_chart, index == 1 ? XLabels::Sequence : XLabels::Time);
     redraw();
 }
 
-void PlotFile::set_title_Click(int index)
+void PlotWindow::set_title_Click(int index)
 {
     auto ask = [this](const QString &prompt, const QString &title, QString &target) {
         const QString answer = m_dialogs.inputBox(this, prompt, title, target);
@@ -258,7 +258,7 @@ void PlotFile::set_title_Click(int index)
     redraw();
 }
 
-void PlotFile::set_grid_Click(int index)
+void PlotWindow::set_grid_Click(int index)
 {
     if (index >= ChartModel::GridNone && index <= ChartModel::GridBoth)
         m_chart.gridStyle = index;
@@ -268,7 +268,7 @@ void PlotFile::set_grid_Click(int index)
     redraw();
 }
 
-void PlotFile::ZoomIn_Click()
+void PlotWindow::ZoomIn_Click()
 {
     if (!m_zoom->isEnabled())
         return;
@@ -299,13 +299,13 @@ void PlotFile::ZoomIn_Click()
     showProcessing(false);
 }
 
-void PlotFile::clear_graphics_Click()
+void PlotWindow::clear_graphics_Click()
 {
     m_chart.resetData();
     redraw();
 }
 
-void PlotFile::Pgraphics_Click()
+void PlotWindow::Pgraphics_Click()
 {
     m_link.SetPolling(0);
     const QSize size = m_view->size().isEmpty() ? QSize(528, 241) : m_view->size();
@@ -314,7 +314,7 @@ void PlotFile::Pgraphics_Click()
     m_link.SetPolling(1);
 }
 
-void PlotFile::closeEvent(QCloseEvent *event)
+void PlotWindow::closeEvent(QCloseEvent *event)
 {
     // Closing unloads the window: shown again, it starts afresh.
     m_link.SetPolling(1);
@@ -322,7 +322,7 @@ void PlotFile::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void PlotFile::keyPressEvent(QKeyEvent *event)
+void PlotWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         if (QWidget *main = parentWidget()) {
@@ -334,14 +334,14 @@ void PlotFile::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void PlotFile::resizeEvent(QResizeEvent *event)
+void PlotWindow::resizeEvent(QResizeEvent *event)
 {
     if (!isMinimized())
         setWindowTitle(QString::fromLatin1(Caption));
     QWidget::resizeEvent(event);
 }
 
-void PlotFile::changeEvent(QEvent *event)
+void PlotWindow::changeEvent(QEvent *event)
 {
     // The chart redraws whenever the window becomes active.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())

@@ -1,4 +1,4 @@
-#include "logger/ui/Logger.h"
+#include "logger/ui/LoggerWindow.h"
 
 #include "common/NumberText.h"
 #include "common/Twips.h"
@@ -44,8 +44,8 @@ void fitWrappedText(QLabel *label)
 
 } // namespace
 
-Logger::Logger(LinkControl &link, Dialogs &dialogs, StatusNotice &status, QWidget *parent,
-               DownloadTimings timings)
+LoggerWindow::LoggerWindow(LinkControl &link, Dialogs &dialogs, StatusNotice &status, QWidget *parent,
+                           DownloadTimings timings)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_link(link), m_dialogs(dialogs),
       m_status(status), m_download(timings)
 {
@@ -54,7 +54,7 @@ Logger::Logger(LinkControl &link, Dialogs &dialogs, StatusNotice &status, QWidge
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     Exit_logger = file->addAction(QStringLiteral("E&xit"));
-    connect(Exit_logger, &QAction::triggered, this, &Logger::Exit_logger_Click);
+    connect(Exit_logger, &QAction::triggered, this, &LoggerWindow::Exit_logger_Click);
 
     auto *client = new QWidget(this);
     colorWidget(client, Qt::white, Qt::black);
@@ -124,7 +124,7 @@ Logger::Logger(LinkControl &link, Dialogs &dialogs, StatusNotice &status, QWidge
     buttonPalette.setColor(QPalette::Button, LightBlue);
     Read_All->setPalette(buttonPalette);
     Read_All->setAutoFillBackground(true);
-    connect(Read_All, &QPushButton::clicked, this, &Logger::Read_all_click);
+    connect(Read_All, &QPushButton::clicked, this, &LoggerWindow::Read_all_click);
 
     note(QStringLiteral("You have 10 seconds to press the key of \"D. LOAD\" (number 5) after file name is "
                         "entered."),
@@ -137,10 +137,10 @@ Logger::Logger(LinkControl &link, Dialogs &dialogs, StatusNotice &status, QWidge
     connect(&m_download, &LoggerDownload::recordsArrived, this, [this](int records) {
         m_status.setText(generalNumber(double(records)) + QStringLiteral("    "));
     });
-    connect(&m_download, &LoggerDownload::finished, this, &Logger::received);
+    connect(&m_download, &LoggerDownload::finished, this, &LoggerWindow::received);
 }
 
-Logger::~Logger()
+LoggerWindow::~LoggerWindow()
 {
     m_download.cancel();
     if (m_statusShown)
@@ -149,22 +149,22 @@ Logger::~Logger()
         m_link.givePortBack();
 }
 
-QLabel *Logger::Label1(int index) const
+QLabel *LoggerWindow::Label1(int index) const
 {
     return index >= 0 && index < int(m_labels.size()) ? m_labels[std::size_t(index)] : nullptr;
 }
 
-bool Logger::isDownloading() const
+bool LoggerWindow::isDownloading() const
 {
     return m_portTaken;
 }
 
-void Logger::Exit_logger_Click()
+void LoggerWindow::Exit_logger_Click()
 {
     hide();
 }
 
-void Logger::Read_all_click()
+void LoggerWindow::Read_all_click()
 {
     if (m_portTaken)
         return;
@@ -212,7 +212,7 @@ void Logger::Read_all_click()
     m_download.start(comm);
 }
 
-void Logger::received(const LoggerDownload::Result &result)
+void LoggerWindow::received(const LoggerDownload::Result &result)
 {
     using O = LoggerDownload::Outcome;
     switch (result.outcome) {
@@ -265,7 +265,7 @@ void Logger::received(const LoggerDownload::Result &result)
     end();
 }
 
-void Logger::convert(const QByteArray &image)
+void LoggerWindow::convert(const QByteArray &image)
 {
     m_status.setText(QStringLiteral("Converting"));
     const LogConversion c =
@@ -292,7 +292,7 @@ void Logger::convert(const QByteArray &image)
                              Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
 }
 
-void Logger::portNotOpen()
+void LoggerWindow::portNotOpen()
 {
     m_dialogs.messageBox(
         this,
@@ -302,7 +302,7 @@ void Logger::portNotOpen()
         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
 }
 
-void Logger::showHeader(const LoggerHeader &header)
+void LoggerWindow::showHeader(const LoggerHeader &header)
 {
     const LoggerHeaderTexts t = headerTexts(header);
     m_labels[1]->setText(t.data1);
@@ -312,7 +312,7 @@ void Logger::showHeader(const LoggerHeader &header)
     m_labels[7]->setText(t.lastRecord);
 }
 
-void Logger::end()
+void LoggerWindow::end()
 {
     if (m_statusShown) {
         m_statusShown = false;

@@ -24,14 +24,14 @@ class Dialogs;
 class LinkControl;
 class Printer;
 
-class PlotFile : public QWidget {
+class PlotWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *Caption = "Quorvane  --  Plot Data ";
 
     // `parent` is the main window: the plot window stays a window of its own
     // above it, and Esc gives it the focus.
-    PlotFile(LinkControl &link, Dialogs &dialogs, Printer &printer, QWidget *parent = nullptr);
+    PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QWidget *parent = nullptr);
 
     const PlotState &state() const { return m_state; }
     const ChartModel &chart() const { return m_chart; }

@@ -1,4 +1,4 @@
-#include "displays/AnaMeter.h"
+#include "displays/AnalogWindow.h"
 
 #include "common/Palette.h"
 #include "common/Twips.h"
@@ -10,20 +10,20 @@
 
 namespace quorvane {
 
-QSize AnaMeter::designSize()
+QSize AnalogWindow::designSize()
 {
     // The design's client area: every control inside it, with the top labels'
     // margin also under the temperature box.
     return {twips(3945), twips(2190)};
 }
 
-QSize AnaMeter::smallestSize()
+QSize AnalogWindow::smallestSize()
 {
     // Wide enough that the unit and range boxes do not overlap.
     return {twips(2250), twips(1500)};
 }
 
-AnaMeter::AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow)
+AnalogWindow::AnalogWindow(const ReadoutBoxes &boxes, QWidget *mainWindow)
     : DisplayWindow(mainWindow), m_boxes(boxes), m_foreground(systemWindowTextColor())
 {
     setWindowTitle(QStringLiteral("Anemometer  --  Analog Display"));
@@ -57,14 +57,14 @@ AnaMeter::AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow)
         Label2->setText(text);
         Form_Resize(); // Label2_Change
     });
-    connect(&Text1, &LiveText::changed, this, &AnaMeter::Text1_Change);
+    connect(&Text1, &LiveText::changed, this, &AnalogWindow::Text1_Change);
 
     resize(designSize());
     setMinimumSize(smallestSize());
     Form_Load();
 }
 
-void AnaMeter::Form_Load()
+void AnalogWindow::Form_Load()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull()) {
         move(main.left(), main.top() + main.height());
@@ -74,27 +74,27 @@ void AnaMeter::Form_Load()
     Label2Caption.setText(m_boxes.text(ReadoutBoxes::Range));
 }
 
-void AnaMeter::setLabel3Caption(const QString &text)
+void AnalogWindow::setLabel3Caption(const QString &text)
 {
     Label3->setText(text);
 }
 
-QString AnaMeter::label1Text() const
+QString AnalogWindow::label1Text() const
 {
     return Label1->text();
 }
 
-QString AnaMeter::label2Text() const
+QString AnalogWindow::label2Text() const
 {
     return Label2->text();
 }
 
-QString AnaMeter::label3Text() const
+QString AnalogWindow::label3Text() const
 {
     return Label3->text();
 }
 
-void AnaMeter::Form_Resize()
+void AnalogWindow::Form_Resize()
 {
     if (isMinimized())
         return;
@@ -122,7 +122,7 @@ void AnaMeter::Form_Resize()
     giveFocusToMainWindow();
 }
 
-void AnaMeter::Text1_Change()
+void AnalogWindow::Text1_Change()
 {
     if (isMinimized())
         return;
@@ -141,7 +141,7 @@ void AnaMeter::Text1_Change()
     update();
 }
 
-void AnaMeter::paintEvent(QPaintEvent *)
+void AnalogWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), look::LightYellow);
@@ -187,13 +187,13 @@ void AnaMeter::paintEvent(QPaintEvent *)
         painter.drawLine(scale.map(needleLine(m_dial.radius, *m_face.needle)));
 }
 
-void AnaMeter::resizeEvent(QResizeEvent *event)
+void AnalogWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
 }
 
-void AnaMeter::showEvent(QShowEvent *event)
+void AnalogWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Form_Resize();

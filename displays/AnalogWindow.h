@@ -12,13 +12,13 @@ class QLabel;
 
 namespace quorvane {
 
-class AnaMeter : public DisplayWindow {
+class AnalogWindow : public DisplayWindow {
     Q_OBJECT
 public:
     static QSize designSize();
     static QSize smallestSize();
 
-    AnaMeter(const ReadoutBoxes &boxes, QWidget *mainWindow);
+    AnalogWindow(const ReadoutBoxes &boxes, QWidget *mainWindow);
 
     void Form_Load();
     void Form_Resize();

@@ -5,9 +5,9 @@
 // Handlers keep the names users and documentation know them by; widgets carry
 // their control names as object names ("Label1(7)", "FileName", "port_number(0)").
 
-#include "app/ChkSpeedNotice.h"
 #include "app/DisplayWindows.h"
 #include "app/Services.h"
+#include "app/StatusWindowNotice.h"
 #include "session/LiveSession.h"
 
 #include <QMainWindow>
@@ -24,15 +24,15 @@ class QMenu;
 namespace quorvane {
 
 class BoxLabel;
-class ChkSpeed;
-class Logger;
-class PlotFile;
-class VIEW;
+class StatusWindow;
+class LoggerWindow;
+class PlotWindow;
+class FileViewer;
 
-class MeterRec : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MeterRec(Globals &globals, const Services &services, QWidget *parent = nullptr);
+    MainWindow(Globals &globals, const Services &services, QWidget *parent = nullptr);
 
     LiveSession &session() { return m_session; }
     DisplayWindows &displays() { return m_displays; }
@@ -57,7 +57,7 @@ public:
     void logger_DMM_Click();
 
     // The status window that shows the "Recording !" notice.
-    void setStatusWindow(ChkSpeed *statusWindow)
+    void setStatusWindow(StatusWindow *statusWindow)
     {
         m_statusWindow = statusWindow;
         m_statusNotice.setWindow(statusWindow);
@@ -84,11 +84,11 @@ private:
     Services m_services;
     LiveSession m_session;
     DisplayWindows m_displays;
-    ChkSpeed *m_statusWindow = nullptr;
-    ChkSpeedNotice m_statusNotice;
-    QPointer<VIEW> m_view;
-    QPointer<PlotFile> m_plot;
-    QPointer<Logger> m_logger;
+    StatusWindow *m_statusWindow = nullptr;
+    StatusWindowNotice m_statusNotice;
+    QPointer<FileViewer> m_view;
+    QPointer<PlotWindow> m_plot;
+    QPointer<LoggerWindow> m_logger;
     std::function<void()> m_exit;
 
     std::array<BoxLabel *, ReadoutBoxes::Count> m_boxLabels{};

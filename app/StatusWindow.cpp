@@ -1,4 +1,4 @@
-#include "app/ChkSpeed.h"
+#include "app/StatusWindow.h"
 
 #include "common/Twips.h"
 
@@ -7,7 +7,7 @@
 
 namespace quorvane {
 
-ChkSpeed::ChkSpeed(QWidget *parent)
+StatusWindow::StatusWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Initializing"));
@@ -25,12 +25,12 @@ ChkSpeed::ChkSpeed(QWidget *parent)
     layout->addWidget(Text1);
 }
 
-QString ChkSpeed::text() const
+QString StatusWindow::text() const
 {
     return Text1->text();
 }
 
-void ChkSpeed::setText(const QString &text)
+void StatusWindow::setText(const QString &text)
 {
     Text1->setText(text);
 }

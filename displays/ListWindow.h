@@ -21,14 +21,14 @@ class QMenuBar;
 
 namespace quorvane {
 
-class RecChr : public DisplayWindow {
+class ListWindow : public DisplayWindow {
     Q_OBJECT
 public:
     // The list area the window opens with (below its menu bar).
     static QSize designListSize();
 
     // `currentLine` outlives the window: the index of the line written last.
-    RecChr(const MeterReading &reading, QWidget *mainWindow, int &currentLine);
+    ListWindow(const MeterReading &reading, QWidget *mainWindow, int &currentLine);
 
     void Form_Load();
     // Builds the ring of lines for the current size.

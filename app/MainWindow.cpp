@@ -1,18 +1,18 @@
-#include "app/MeterRec.h"
+#include "app/MainWindow.h"
 #include "common/ControlName.h"
 
 #include "app/BoxLabel.h"
-#include "app/ChkSpeed.h"
+#include "app/StatusWindow.h"
 #include "common/NumberText.h"
 #include "common/Twips.h"
 #include "common/Version.h"
 #include "displays/DisplayLook.h"
-#include "logger/ui/Logger.h"
+#include "logger/ui/LoggerWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
-#include "plot/ui/PlotFile.h"
+#include "plot/ui/PlotWindow.h"
 #include "recording/FileLines.h"
-#include "viewer/ui/VIEW.h"
+#include "viewer/ui/FileViewer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -59,7 +59,7 @@ QString portItemText(int number)
 
 } // namespace
 
-MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
+MainWindow::MainWindow(Globals &globals, const Services &services, QWidget *parent)
     : QMainWindow(parent), m_services(services),
       m_session(globals, services.comm, services.clock, services.workFolder),
       m_displays(m_session, services.dialogs, services.printer, this),
@@ -74,15 +74,15 @@ MeterRec::MeterRec(Globals &globals, const Services &services, QWidget *parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&m_session, &LiveSession::sampleTaken, m_graphic, [this] { m_graphic->setEnabled(true); });
-    connect(&m_session, &LiveSession::recordingChanged, this, &MeterRec::showRecordingMenus);
-    connect(&m_session, &LiveSession::recordingFailed, this, &MeterRec::reportRecordingFailure);
-    connect(&m_session, &LiveSession::graphModeChanged, this, &MeterRec::showGraphMode);
+    connect(&m_session, &LiveSession::recordingChanged, this, &MainWindow::showRecordingMenus);
+    connect(&m_session, &LiveSession::recordingFailed, this, &MainWindow::reportRecordingFailure);
+    connect(&m_session, &LiveSession::graphModeChanged, this, &MainWindow::showGraphMode);
 
     // Form_Load: top-left corner of the screen.
     move(0, 0);
 }
 
-void MeterRec::buildBoxes()
+void MainWindow::buildBoxes()
 {
     auto *client = new QWidget(this);
     client->setFixedSize(twips(4500), twips(3150));
@@ -104,7 +104,7 @@ void MeterRec::buildBoxes()
             colorWidget(label, QColor(128, 0, 0), Qt::white);
         label->showText(boxes.text(place.index));
         connect(&boxes.label(place.index), &LiveText::changed, label, &BoxLabel::showText);
-        connect(label, &BoxLabel::doubleClicked, this, &MeterRec::Label1_DblClick);
+        connect(label, &BoxLabel::doubleClicked, this, &MainWindow::Label1_DblClick);
         m_boxLabels[std::size_t(place.index)] = label;
     }
     m_boxLabels[ReadoutBoxes::Time]->hide();
@@ -138,7 +138,7 @@ void MeterRec::buildBoxes()
     });
 }
 
-void MeterRec::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     const auto item = [this](QMenu *menu, const char *name, const QString &text,
@@ -162,13 +162,13 @@ void MeterRec::buildMenus()
     QAction *quit = item(file, "quit", QStringLiteral("E&xit"));
     for (QAction *action : {m_fileName, m_fileStart, m_fileStop, m_printData})
         action->setEnabled(false);
-    connect(m_fileName, &QAction::triggered, this, &MeterRec::FileName_Click);
-    connect(m_fileStart, &QAction::triggered, this, &MeterRec::FileStart_Click);
-    connect(m_fileStop, &QAction::triggered, this, &MeterRec::FileStop_Click);
-    connect(m_printData, &QAction::triggered, this, &MeterRec::Pdata_Click);
-    connect(quit, &QAction::triggered, this, &MeterRec::quit_Click);
-    connect(view, &QAction::triggered, this, &MeterRec::ViewFile_Click);
-    connect(plot, &QAction::triggered, this, &MeterRec::PlotDataFromFile_Click);
+    connect(m_fileName, &QAction::triggered, this, &MainWindow::FileName_Click);
+    connect(m_fileStart, &QAction::triggered, this, &MainWindow::FileStart_Click);
+    connect(m_fileStop, &QAction::triggered, this, &MainWindow::FileStop_Click);
+    connect(m_printData, &QAction::triggered, this, &MainWindow::Pdata_Click);
+    connect(quit, &QAction::triggered, this, &MainWindow::quit_Click);
+    connect(view, &QAction::triggered, this, &MainWindow::ViewFile_Click);
+    connect(plot, &QAction::triggered, this, &MainWindow::PlotDataFromFile_Click);
 
     QMenu *display = bar->addMenu(QStringLiteral("&Display"));
     QAction *digital = item(display, "DigitalMeter", QStringLiteral("&Digital"), "Ctrl+D");
@@ -186,9 +186,9 @@ void MeterRec::buildMenus()
     option->addSeparator();
     QAction *upper = item(option, "SetUp", QStringLiteral("&Upper Limit"));
     QAction *lower = item(option, "SetLow", QStringLiteral("&Lower Limit"));
-    connect(sampleRate, &QAction::triggered, this, &MeterRec::SampleRate_Click);
-    connect(upper, &QAction::triggered, this, &MeterRec::SetUp_Click);
-    connect(lower, &QAction::triggered, this, &MeterRec::SetLow_Click);
+    connect(sampleRate, &QAction::triggered, this, &MainWindow::SampleRate_Click);
+    connect(upper, &QAction::triggered, this, &MainWindow::SetUp_Click);
+    connect(lower, &QAction::triggered, this, &MainWindow::SetLow_Click);
     option->addSeparator();
     m_graphMode = option->addMenu(QStringLiteral("&Graphic Mode -- DOT"));
     m_graphMode->setObjectName(QStringLiteral("GraphMode"));
@@ -207,18 +207,18 @@ void MeterRec::buildMenus()
     }
     // Listing the system's ports is slow and the descriptions are only seen
     // with the menu open, so they are made then rather than at start-up.
-    connect(m_portMenu, &QMenu::aboutToShow, this, &MeterRec::describePorts);
+    connect(m_portMenu, &QMenu::aboutToShow, this, &MainWindow::describePorts);
     item(option, "baud_rate", QStringLiteral("&Baud Rate (9600)"));
 
     QAction *logger = bar->addAction(QStringLiteral("&Datalogger"));
     logger->setObjectName(QStringLiteral("logger_DMM"));
-    connect(logger, &QAction::triggered, this, &MeterRec::logger_DMM_Click);
+    connect(logger, &QAction::triggered, this, &MainWindow::logger_DMM_Click);
     QAction *version = bar->addAction(QStringLiteral("v") + QLatin1String(VersionText));
     version->setObjectName(QStringLiteral("Ver"));
     version->setEnabled(false);
 }
 
-void MeterRec::describePorts()
+void MainWindow::describePorts()
 {
     const PortNames names = m_services.portNames();
     for (int i = 0; i < int(m_portItems.size()); ++i) {
@@ -228,7 +228,7 @@ void MeterRec::describePorts()
     }
 }
 
-void MeterRec::openSavedPort()
+void MainWindow::openSavedPort()
 {
     const LiveSession::SavedPort saved = m_session.openSavedPort();
     switch (saved.outcome) {
@@ -247,7 +247,7 @@ void MeterRec::openSavedPort()
     }
 }
 
-void MeterRec::port_number_Click(int index)
+void MainWindow::port_number_Click(int index)
 {
     const int number = index + 1;
     const PortOpenResult result = m_session.choosePort(number);
@@ -259,7 +259,7 @@ void MeterRec::port_number_Click(int index)
     m_portMenu->setTitle(portItemText(number));
 }
 
-void MeterRec::SampleRate_Click()
+void MainWindow::SampleRate_Click()
 {
     Readout &readout = m_session.readout();
     const QString answer = m_services.dialogs.inputBox(
@@ -268,21 +268,21 @@ void MeterRec::SampleRate_Click()
     readout.applySampleTime(answer);
 }
 
-void MeterRec::SetUp_Click()
+void MainWindow::SetUp_Click()
 {
     const QString answer = m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Upper limit"),
                                                        m_session.boxes().text(ReadoutBoxes::UpperLimit));
     m_session.readout().setUpperLimit(answer);
 }
 
-void MeterRec::SetLow_Click()
+void MainWindow::SetLow_Click()
 {
     const QString answer = m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Lower limit"),
                                                        m_session.boxes().text(ReadoutBoxes::LowerLimit));
     m_session.readout().setLowerLimit(answer);
 }
 
-void MeterRec::Label1_DblClick(int index)
+void MainWindow::Label1_DblClick(int index)
 {
     switch (index) {
     case ReadoutBoxes::SampleTimeHeading:
@@ -302,13 +302,13 @@ void MeterRec::Label1_DblClick(int index)
     }
 }
 
-void MeterRec::showGraphMode(LiveSession::GraphMode mode)
+void MainWindow::showGraphMode(LiveSession::GraphMode mode)
 {
     m_graphMode->setTitle(mode == LiveSession::GraphMode::Bar ? QStringLiteral("Graphic Mode -- BAR")
                                                               : QStringLiteral("Graphic Mode -- DOT"));
 }
 
-void MeterRec::reportRecordingFailure(const QString &file, const QString &reason, bool fileGone)
+void MainWindow::reportRecordingFailure(const QString &file, const QString &reason, bool fileGone)
 {
     ShowRecordingNotice(false);
     const QString text =
@@ -321,7 +321,7 @@ void MeterRec::reportRecordingFailure(const QString &file, const QString &reason
                                   Dialogs::Icon::Exclamation);
 }
 
-void MeterRec::FileName_Click()
+void MainWindow::FileName_Click()
 {
     const QString answer = m_services.dialogs.inputBox(
         this, QStringLiteral("Enter the name of file to store data"), QStringLiteral("FILE NAME"), QString());
@@ -342,20 +342,20 @@ void MeterRec::FileName_Click()
     }
 }
 
-void MeterRec::FileStart_Click()
+void MainWindow::FileStart_Click()
 {
     m_session.startRecording();
     ShowRecordingNotice(true);
 }
 
-void MeterRec::FileStop_Click()
+void MainWindow::FileStop_Click()
 {
     // Every line was written with its own open and close: no file is left open.
     m_session.stopRecording();
     ShowRecordingNotice(false);
 }
 
-void MeterRec::Pdata_Click()
+void MainWindow::Pdata_Click()
 {
     const RecordingSession &recording = m_session.recording();
     if (!recording.isNamed())
@@ -374,36 +374,36 @@ void MeterRec::Pdata_Click()
     printer.endDoc();
 }
 
-void MeterRec::ViewFile_Click()
+void MainWindow::ViewFile_Click()
 {
     if (!m_view)
-        m_view = new VIEW(m_services.dialogs, m_services.printer, this);
+        m_view = new FileViewer(m_services.dialogs, m_services.printer, this);
     showWindow(m_view);
 }
 
-void MeterRec::PlotDataFromFile_Click()
+void MainWindow::PlotDataFromFile_Click()
 {
     if (!m_plot)
-        m_plot = new PlotFile(m_session, m_services.dialogs, m_services.printer, this);
+        m_plot = new PlotWindow(m_session, m_services.dialogs, m_services.printer, this);
     // Opening stops polling (a running recording keeps sampling) and shows the window.
     m_plot->open();
 }
 
-void MeterRec::logger_DMM_Click()
+void MainWindow::logger_DMM_Click()
 {
     if (!m_logger)
-        m_logger = new Logger(m_session, m_services.dialogs, m_statusNotice, this);
+        m_logger = new LoggerWindow(m_session, m_services.dialogs, m_statusNotice, this);
     showWindow(m_logger);
 }
 
-void MeterRec::showWindow(QWidget *window)
+void MainWindow::showWindow(QWidget *window)
 {
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-void MeterRec::ShowRecordingNotice(bool show)
+void MainWindow::ShowRecordingNotice(bool show)
 {
     if (m_statusWindow) {
         if (show) {
@@ -417,7 +417,7 @@ void MeterRec::ShowRecordingNotice(bool show)
     activateWindow();
 }
 
-void MeterRec::showRecordingMenus()
+void MainWindow::showRecordingMenus()
 {
     const RecordingSession &recording = m_session.recording();
     const RecordingSession::Menus &menus = recording.menus();
@@ -432,18 +432,18 @@ void MeterRec::showRecordingMenus()
     m_printData->setEnabled(menus.pdata);
 }
 
-void MeterRec::quit_Click()
+void MainWindow::quit_Click()
 {
     Form_Unload();
 }
 
-void MeterRec::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     Form_Unload();
 }
 
-void MeterRec::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // Form_Resize: minimising hides the display windows; restoring leaves them hidden.
@@ -451,7 +451,7 @@ void MeterRec::changeEvent(QEvent *event)
         m_displays.hideAll();
 }
 
-void MeterRec::Form_Unload()
+void MainWindow::Form_Unload()
 {
     m_session.shutDown();
     m_exit();

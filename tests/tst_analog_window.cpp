@@ -1,7 +1,7 @@
 // The analog display: needle angles and clamping, ticks, scale labels, the
 // dial's coordinates, and the drawing of the window checked at chosen pixels.
 
-#include "displays/AnaMeter.h"
+#include "displays/AnalogWindow.h"
 #include "displays/DialGeometry.h"
 #include "displays/DisplayLook.h"
 #include "tests/support/NamedChild.h"
@@ -42,14 +42,14 @@ constexpr int Dark = 160;
 
 struct Window {
     ReadoutBoxes boxes;
-    std::unique_ptr<AnaMeter> meter;
+    std::unique_ptr<AnalogWindow> meter;
 
     Window(const QString &unit, const QString &range, const QString &value)
     {
         boxes.setUnitBox(unit);
         boxes.setRangeBox(range);
         boxes.setValueBox(value);
-        meter = std::make_unique<AnaMeter>(boxes, nullptr);
+        meter = std::make_unique<AnalogWindow>(boxes, nullptr);
     }
     // As the Analog command does it.
     void open()
@@ -279,7 +279,7 @@ private slots:
     void windowIsBuiltAsDesigned()
     {
         Window w(QStringLiteral("m/s"), QStringLiteral("45.00"), QStringLiteral("22.50"));
-        AnaMeter &m = *w.meter;
+        AnalogWindow &m = *w.meter;
         QCOMPARE(m.windowTitle(), QStringLiteral("Anemometer  --  Analog Display"));
         QVERIFY(!(m.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!m.isVisible());
@@ -290,7 +290,7 @@ private slots:
         const QLabel *range = namedChild<QLabel>(m, QStringLiteral("Label2"));
 
         w.open();
-        QCOMPARE(m.size(), AnaMeter::designSize());
+        QCOMPARE(m.size(), AnalogWindow::designSize());
         QCOMPARE(m.dial().radius, 1972.5);
         // The range box mirrors the unit box.
         QCOMPARE(range->x(), m.width() - unit->x() - range->width());
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(m.face().needle, std::optional<double>(91)); // drawn again after the layout
 
         m.resize(10, 10);
-        QVERIFY(m.width() >= AnaMeter::smallestSize().width());
+        QVERIFY(m.width() >= AnalogWindow::smallestSize().width());
     }
 
     // The drawing at the design size: face, needle, arc and the window around them.
@@ -379,4 +379,4 @@ private slots:
 };
 
 QTEST_MAIN(TestAnaMeter)
-#include "tst_anameter.moc"
+#include "tst_analog_window.moc"

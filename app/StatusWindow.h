@@ -8,10 +8,10 @@ class QLabel;
 
 namespace quorvane {
 
-class ChkSpeed : public QWidget {
+class StatusWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ChkSpeed(QWidget *parent = nullptr);
+    explicit StatusWindow(QWidget *parent = nullptr);
 
     QString text() const;
     void setText(const QString &text);

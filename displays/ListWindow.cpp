@@ -1,4 +1,4 @@
-#include "displays/RecChr.h"
+#include "displays/ListWindow.h"
 #include "common/ControlName.h"
 
 #include "common/Twips.h"
@@ -31,13 +31,13 @@ protected:
 
 } // namespace
 
-QSize RecChr::designListSize()
+QSize ListWindow::designListSize()
 {
     // The design's outer size less the classic window's borders, title bar and menu bar.
     return {twips(5235) - 8, twips(3105) - 46};
 }
 
-RecChr::RecChr(const MeterReading &reading, QWidget *mainWindow, int &currentLine)
+ListWindow::ListWindow(const MeterReading &reading, QWidget *mainWindow, int &currentLine)
     : DisplayWindow(mainWindow), m_reading(reading), m_ring(currentLine)
 {
     setWindowTitle(QStringLiteral("Quorvane  --  List"));
@@ -65,7 +65,7 @@ RecChr::RecChr(const MeterReading &reading, QWidget *mainWindow, int &currentLin
     Form_Load();
 }
 
-void RecChr::Form_Load()
+void ListWindow::Form_Load()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull())
         move(main.left() + main.width(), main.top());
@@ -73,7 +73,7 @@ void RecChr::Form_Load()
         showLine(0);
 }
 
-void RecChr::Form_Resize()
+void ListWindow::Form_Resize()
 {
     m_ring.setLineCount(ListRing::lineCountFor(m_area->height(), m_lineHeight));
     for (int i = 0; i < m_ring.lines().size(); ++i)
@@ -81,7 +81,7 @@ void RecChr::Form_Resize()
     giveFocusToMainWindow();
 }
 
-void RecChr::Text1_Change(const QString &text)
+void ListWindow::Text1_Change(const QString &text)
 {
     if (text.isEmpty())
         return;
@@ -92,7 +92,7 @@ void RecChr::Text1_Change(const QString &text)
     showLine(written);
 }
 
-void RecChr::showLine(int index)
+void ListWindow::showLine(int index)
 {
     while (L.size() <= index) {
         auto *line = new QLabel(m_area);
@@ -112,7 +112,7 @@ void RecChr::showLine(int index)
     line->setVisible(index <= m_ring.lineCount());
 }
 
-void RecChr::showEvent(QShowEvent *event)
+void ListWindow::showEvent(QShowEvent *event)
 {
     DisplayWindow::showEvent(event);
     Form_Resize();

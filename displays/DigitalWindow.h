@@ -16,7 +16,7 @@ namespace quorvane {
 
 class DigitPanel;
 
-class DigMeter : public DisplayWindow {
+class DigitalWindow : public DisplayWindow {
     Q_OBJECT
 public:
     // Inner size the window opens with, and the smallest it can be made: below
@@ -25,7 +25,8 @@ public:
     static QSize smallestSize();
 
     // `digitText` outlives the window: the text last prepared is kept across closing.
-    DigMeter(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow, QString &digitText);
+    DigitalWindow(const MeterReading &reading, const ReadoutBoxes &boxes, QWidget *mainWindow,
+                  QString &digitText);
 
     // Captions the main window sets.
     void setFuncCaption(const QString &unit);

@@ -1,9 +1,9 @@
-#include "viewer/ui/VIEW.h"
+#include "viewer/ui/FileViewer.h"
 
 #include "common/NumberText.h"
 #include "common/Twips.h"
 #include "viewer/ui/Panel3D.h"
-#include "viewer/ui/PrintFile.h"
+#include "viewer/ui/PrintWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,7 +24,7 @@ QString counterText(qint64 value)
 
 } // namespace
 
-VIEW::VIEW(Dialogs &dialogs, Printer &printer, QWidget *parent, int blockLines)
+FileViewer::FileViewer(Dialogs &dialogs, Printer &printer, QWidget *parent, int blockLines)
     : QMainWindow(parent, Qt::Window), m_dialogs(dialogs), m_view(blockLines)
 {
     setWindowTitle(QStringLiteral("View"));
@@ -37,9 +37,9 @@ VIEW::VIEW(Dialogs &dialogs, Printer &printer, QWidget *parent, int blockLines)
     PrintList = FileMenu->addAction(QStringLiteral("&Print"));
     FileMenu->addSeparator();
     ExitFile = FileMenu->addAction(QStringLiteral("E&xit"));
-    connect(OpenViewFile, &QAction::triggered, this, &VIEW::OpenViewFile_Click);
-    connect(PrintList, &QAction::triggered, this, &VIEW::PrintList_Click);
-    connect(ExitFile, &QAction::triggered, this, &VIEW::ExitFile_Click);
+    connect(OpenViewFile, &QAction::triggered, this, &FileViewer::OpenViewFile_Click);
+    connect(PrintList, &QAction::triggered, this, &FileViewer::PrintList_Click);
+    connect(ExitFile, &QAction::triggered, this, &FileViewer::ExitFile_Click);
 
     auto *client = new QWidget(this);
     client->setFixedSize(twips(7365), twips(5025));
@@ -47,7 +47,7 @@ VIEW::VIEW(Dialogs &dialogs, Printer &printer, QWidget *parent, int blockLines)
     buildControls(client);
     move(twips(1140), twips(1305));
 
-    m_printFile = new PrintFile(
+    m_printFile = new PrintWindow(
         dialogs, printer,
         [this] {
             QList<ListRow> rows;
@@ -59,7 +59,7 @@ VIEW::VIEW(Dialogs &dialogs, Printer &printer, QWidget *parent, int blockLines)
         this);
 }
 
-void VIEW::buildControls(QWidget *client)
+void FileViewer::buildControls(QWidget *client)
 {
     List1 = new QListWidget(client);
     List1->setFont(viewerListFont());
@@ -83,7 +83,7 @@ void VIEW::buildControls(QWidget *client)
     List1->clear();
     List1->setGeometry(twips(300), twips(150), twips(4725), BlockView::RowsInView * rowHeight + frame);
     // After the list's own click handling, which a refill must not pull the rows from under.
-    connect(List1, &QListWidget::itemClicked, this, &VIEW::List1_Click, Qt::QueuedConnection);
+    connect(List1, &QListWidget::itemClicked, this, &FileViewer::List1_Click, Qt::QueuedConnection);
 
     const int belowList = List1->geometry().bottom() + 1;
     HScroll1 = new QScrollBar(Qt::Horizontal, client);
@@ -92,7 +92,7 @@ void VIEW::buildControls(QWidget *client)
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(5);
     HScroll1->setValue(1);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &VIEW::HScroll1_Change);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &FileViewer::HScroll1_Change);
     Panel3D2 = new Panel3D(QString(), QRect(twips(4770), belowList, twips(255), twips(255)), client);
 
     const QString headings[5] = {QStringLiteral("Blocks Read"), QStringLiteral("Records Read"),
@@ -134,13 +134,13 @@ void VIEW::buildControls(QWidget *client)
     Label1->setTextFormat(Qt::PlainText);
 }
 
-int VIEW::topRow() const
+int FileViewer::topRow() const
 {
     const QModelIndex top = List1->indexAt(QPoint(0, 0));
     return top.isValid() ? top.row() : 0;
 }
 
-void VIEW::OpenViewFile_Click()
+void FileViewer::OpenViewFile_Click()
 {
     const QString path =
         m_dialogs.openFileName(this, QStringLiteral("Open"), QStringLiteral("All Files (*.*)"));
@@ -167,7 +167,7 @@ void VIEW::OpenViewFile_Click()
     showState();
 }
 
-void VIEW::Command1_Click(int index)
+void FileViewer::Command1_Click(int index)
 {
     Command1[0]->setEnabled(false);
     Command1[1]->setEnabled(false);
@@ -187,7 +187,7 @@ void VIEW::Command1_Click(int index)
     Command1[1]->setEnabled(true);
 }
 
-void VIEW::HScroll1_Change()
+void FileViewer::HScroll1_Change()
 {
     const BlockView::Shift shift = m_view.scrollTo(HScroll1->value(), topRow());
     for (int row : shift.changedRows)
@@ -195,7 +195,7 @@ void VIEW::HScroll1_Change()
     tell(shift.notice);
 }
 
-void VIEW::List1_Click()
+void FileViewer::List1_Click()
 {
     const int top = topRow();
     const BlockView::ClickResult result = m_view.click(List1->currentRow(), top, HScroll1->value());
@@ -210,7 +210,7 @@ void VIEW::List1_Click()
     tell(result.notice);
 }
 
-void VIEW::PrintList_Click()
+void FileViewer::PrintList_Click()
 {
     m_printFile->setFileName(m_view.fileName());
     m_printFile->show();
@@ -218,12 +218,12 @@ void VIEW::PrintList_Click()
     m_printFile->activateWindow();
 }
 
-void VIEW::ExitFile_Click()
+void FileViewer::ExitFile_Click()
 {
     hide();
 }
 
-void VIEW::fillList()
+void FileViewer::fillList()
 {
     List1->setUpdatesEnabled(false);
     List1->clear();
@@ -231,7 +231,7 @@ void VIEW::fillList()
     List1->setUpdatesEnabled(true);
 }
 
-void VIEW::showState()
+void FileViewer::showState()
 {
     const qint64 maximum = m_view.scrollMaximum();
     {
@@ -249,14 +249,14 @@ void VIEW::showState()
         Panel3D1[2 * i + 1]->setText(counterText(values[i]));
 }
 
-void VIEW::showReading(bool on)
+void FileViewer::showReading(bool on)
 {
     Panel3D3->setVisible(on);
     if (on)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void VIEW::tell(const std::optional<ViewNotice> &notice)
+void FileViewer::tell(const std::optional<ViewNotice> &notice)
 {
     if (notice)
         m_dialogs.messageBox(this, notice->text, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation,

@@ -6,9 +6,9 @@
 #include "common/NumberText.h"
 #include "common/Palette.h"
 #include "displays/DisplayLook.h"
-#include "displays/RecGraph.h"
 #include "displays/StripChartGeometry.h"
 #include "displays/StripChartImage.h"
+#include "displays/StripChartWindow.h"
 #include "platform/QtPrinter.h"
 #include "tests/support/NamedChild.h"
 #include "tests/support/Poppler.h"
@@ -39,12 +39,12 @@ const QColor White = paletteColor(15);
 const QColor Black(0, 0, 0);
 
 // One of the window's menu commands ("Pgraphics", "Ymin", "Ymax").
-QAction *command(const RecGraph &graph, const char *name)
+QAction *command(const StripChartWindow &graph, const char *name)
 {
     return namedChild<QAction>(graph, QLatin1String(name));
 }
 
-QWidget *chartArea(const RecGraph &graph)
+QWidget *chartArea(const StripChartWindow &graph)
 {
     return namedChild(graph, QStringLiteral("ChartArea"));
 }
@@ -56,7 +56,7 @@ struct Chart {
     ScriptedDialogs dialogs;
     RecordingPrinter printer;
     bool bar = true;
-    std::unique_ptr<RecGraph> graph;
+    std::unique_ptr<StripChartWindow> graph;
 
     explicit Chart(const QString &range = QStringLiteral("45.00"), int decimals = 2)
     {
@@ -65,7 +65,7 @@ struct Chart {
         boxes.setValueBox(QStringLiteral("00.00"));
         boxes.setText(ReadoutBoxes::Time, QStringLiteral("09:05:07.0"));
         globals.reading.DecimalPlaces = decimals;
-        graph = std::make_unique<RecGraph>(
+        graph = std::make_unique<StripChartWindow>(
             boxes, globals, dialogs, printer, [this] { return bar; }, nullptr);
         graph->show();
         QVERIFY(QTest::qWaitForWindowExposed(graph.get()));
@@ -98,7 +98,7 @@ private slots:
         QTest::addColumn<int>("base");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("design") << RecGraph::designChartSize() << 111 << 300 << 98;
+        QTest::newRow("design") << StripChartWindow::designChartSize() << 111 << 300 << 98;
         QTest::newRow("just a multiple of 30") << QSize(100, 80) << 53 << 60 << 40;
         QTest::newRow("one short of the next") << QSize(129, 200) << 173 << 60 << 160;
         QTest::newRow("wide") << QSize(1000, 500) << 473 << 960 << 460;
@@ -293,7 +293,7 @@ private slots:
         Globals globals;
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        RecGraph graph(
+        StripChartWindow graph(
             boxes, globals, dialogs, printer, [] { return false; }, &main);
         QVERIFY(!(graph.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!graph.isVisible());
@@ -313,7 +313,7 @@ private slots:
         boxes.setRangeBox(QStringLiteral("8800"));
         graph.show();
         QVERIFY(QTest::qWaitForWindowExposed(&graph));
-        QCOMPARE(chartArea(graph)->size(), RecGraph::designChartSize());
+        QCOMPARE(chartArea(graph)->size(), StripChartWindow::designChartSize());
         QCOMPARE(graph.windowTitle(), QStringLiteral("Quorvane  --  Graphic Display   ( ft/min  8800 )"));
         QCOMPARE(graph.graphYMin(), 0.0);
         QCOMPARE(graph.graphYMax(), 8800.0f);
@@ -335,7 +335,7 @@ private slots:
         Globals globals;
         ScriptedDialogs dialogs;
         RecordingPrinter printer;
-        RecGraph graph(
+        StripChartWindow graph(
             boxes, globals, dialogs, printer, [] { return true; }, &main);
         graph.show();
         QVERIFY(QTest::qWaitForWindowExposed(&graph));
@@ -490,7 +490,7 @@ private slots:
         QVERIFY(!c.globals.GraphScaleSet);
 
         // The next window lays out from the default axis.
-        RecGraph again(
+        StripChartWindow again(
             c.boxes, c.globals, c.dialogs, c.printer, [] { return true; }, nullptr);
         again.show();
         QVERIFY(QTest::qWaitForWindowExposed(&again));
@@ -503,7 +503,7 @@ private slots:
         Chart c;
         const PlotBox &b = c.box();
         const QImage image = c.image();
-        QCOMPARE(image.size(), RecGraph::designChartSize() * image.devicePixelRatio());
+        QCOMPARE(image.size(), StripChartWindow::designChartSize() * image.devicePixelRatio());
         const QColor ground = systemWindowColor();
         const QColor ink = systemWindowTextColor();
         QVERIFY(sameColour(c.pixel(39, 60), ground));
@@ -691,7 +691,7 @@ private slots:
         Globals globals;
         ScriptedDialogs dialogs;
         QtPrinter printer(dialogs);
-        RecGraph graph(
+        StripChartWindow graph(
             boxes, globals, dialogs, printer, [] { return true; }, nullptr);
         graph.show();
         QVERIFY(QTest::qWaitForWindowExposed(&graph));
@@ -719,4 +719,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRecGraph)
-#include "tst_recgraph.moc"
+#include "tst_stripchart_window.moc"
