@@ -22,27 +22,27 @@ DisplayWindows::~DisplayWindows()
 
 void DisplayWindows::connectDigital()
 {
-    LiveSession &s = m_session;
+    Readout *readout = &m_session.readout();
     // The decoder writes the temperature or area text whether the window is shown or not.
-    connect(&s, &LiveSession::temperatureDecoded, this,
+    connect(readout, &Readout::temperatureDecoded, this,
             [this](const QString &text) { digital().setLabel2Caption(text); });
-    connect(&s, &LiveSession::unitChanged, this, [this](const QString &unit) {
+    connect(readout, &Readout::unitChanged, this, [this](const QString &unit) {
         if (DigitalWindow *window = visibleDigital())
             window->setFuncCaption(unit);
     });
-    connect(&s, &LiveSession::valueChanged, this, [this](const QString &value) {
+    connect(readout, &Readout::valueChanged, this, [this](const QString &value) {
         if (DigitalWindow *window = visibleDigital())
             window->Text1.setText(value);
     });
-    connect(&s, &LiveSession::rangeChanged, this, [this](const QString &range) {
+    connect(readout, &Readout::rangeChanged, this, [this](const QString &range) {
         if (DigitalWindow *window = visibleDigital())
             window->setRangeCaption(range);
     });
-    connect(&s, &LiveSession::sampleStarted, this, [this] {
+    connect(readout, &Readout::sampleStarted, this, [this] {
         if (DigitalWindow *window = visibleDigital())
             window->hideTags();
     });
-    connect(&s, &LiveSession::limitCrossed, this, [this](Readout::Limit limit) {
+    connect(readout, &Readout::limitCrossed, this, [this](Readout::Limit limit) {
         DigitalWindow *window = visibleDigital();
         if (!window)
             return;
@@ -55,18 +55,18 @@ void DisplayWindows::connectDigital()
 
 void DisplayWindows::connectAnalog()
 {
-    LiveSession &s = m_session;
-    connect(&s, &LiveSession::temperatureDecoded, this,
+    Readout *readout = &m_session.readout();
+    connect(readout, &Readout::temperatureDecoded, this,
             [this](const QString &text) { analog().setLabel3Caption(text); });
-    connect(&s, &LiveSession::unitChanged, this, [this](const QString &unit) {
+    connect(readout, &Readout::unitChanged, this, [this](const QString &unit) {
         if (AnalogWindow *window = visibleAnalog())
             window->Label1Caption.setText(unit);
     });
-    connect(&s, &LiveSession::valueChanged, this, [this](const QString &value) {
+    connect(readout, &Readout::valueChanged, this, [this](const QString &value) {
         if (AnalogWindow *window = visibleAnalog())
             window->Text1.setText(value);
     });
-    connect(&s, &LiveSession::rangeChanged, this, [this](const QString &range) {
+    connect(readout, &Readout::rangeChanged, this, [this](const QString &range) {
         if (AnalogWindow *window = visibleAnalog())
             window->Label2Caption.setText(range);
     });
@@ -74,7 +74,7 @@ void DisplayWindows::connectAnalog()
 
 void DisplayWindows::connectList()
 {
-    connect(&m_session, &LiveSession::sampleTaken, this, [this](const QString &, const QString &line) {
+    connect(&m_session.readout(), &Readout::sampleTaken, this, [this](const QString &, const QString &line) {
         if (m_recChr && m_recChr->isVisible())
             m_recChr->Text1_Change(line);
     });
@@ -82,17 +82,14 @@ void DisplayWindows::connectList()
 
 void DisplayWindows::connectGraph()
 {
-    // The empty text first: every sample plots, also when its time text repeats.
-    connect(&m_session, &LiveSession::sampleTaken, this, [this](const QString &time) {
-        if (m_recGraph && m_recGraph->isVisible()) {
-            m_recGraph->Text1_Change(QString());
-            m_recGraph->Text1_Change(time);
-        }
-    });
-    // A new sample time restarts the chart with its Y axis kept.
-    connect(&m_session, &LiveSession::sampleTimeChanged, this, [this] {
+    // Every sample plots, also when its time text repeats.
+    connect(&m_session.readout(), &Readout::sampleTaken, this, [this] {
         if (m_recGraph && m_recGraph->isVisible())
-            m_recGraph->Text1_Change(QStringLiteral(" "));
+            m_recGraph->plotSample();
+    });
+    connect(&m_session.readout(), &Readout::sampleTimeChanged, this, [this] {
+        if (m_recGraph && m_recGraph->isVisible())
+            m_recGraph->restartAtNewSampleTime();
     });
 }
 

@@ -6,12 +6,14 @@
 #include "common/NumberText.h"
 #include "common/Twips.h"
 #include "common/Version.h"
+#include "common/WindowStart.h"
 #include "displays/DisplayLook.h"
 #include "logger/ui/LoggerWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "plot/ui/PlotWindow.h"
-#include "recording/FileLines.h"
+#include "traverse/ui/TraverseWindow.h"
+#include "viewer/FilePrint.h"
 #include "viewer/ui/FileViewer.h"
 
 #include <QCloseEvent>
@@ -22,6 +24,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace quorvane {
 
@@ -69,17 +72,32 @@ MainWindow::MainWindow(Globals &globals, const Services &services, QWidget *pare
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(windowFont());
 
+    m_publish = std::make_unique<PublishControl>(m_session, services.dialogs, m_passwords, m_settings,
+                                                 PublishControl::maskedPrompt(), this);
     buildBoxes();
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(&m_session, &LiveSession::sampleTaken, m_graphic, [this] { m_graphic->setEnabled(true); });
+    connect(&m_session.readout(), &Readout::sampleTaken, m_graphic, [this] { m_graphic->setEnabled(true); });
     connect(&m_session, &LiveSession::recordingChanged, this, &MainWindow::showRecordingMenus);
     connect(&m_session, &LiveSession::recordingFailed, this, &MainWindow::reportRecordingFailure);
     connect(&m_session, &LiveSession::graphModeChanged, this, &MainWindow::showGraphMode);
 
-    // Form_Load: top-left corner of the screen.
-    move(0, 0);
+    // The status line shows the broker once publishing has been set up.
+    m_brokerStatus = new QLabel(m_publish->statusText(), this);
+    m_brokerStatus->setObjectName(QStringLiteral("BrokerStatus"));
+    statusBar()->addPermanentWidget(m_brokerStatus);
+    statusBar()->setVisible(!m_publish->settings().broker.isEmpty());
+    connect(m_publish.get(), &PublishControl::statusChanged, this, [this](const QString &text) {
+        m_brokerStatus->setText(text);
+        statusBar()->setVisible(true);
+    });
+    m_publish->start();
+
+    // Form_Load: top-left corner of the screen. The window takes its size first:
+    // only a window with its size is placed by its frame.
+    adjustSize();
+    move(WindowStart::framePosition(QPoint(0, 0), size()));
 }
 
 void MainWindow::buildBoxes()
@@ -92,9 +110,17 @@ void MainWindow::buildBoxes()
     setCentralWidget(client);
 
     ReadoutBoxes &boxes = m_session.boxes();
+    // Every heading in one size: the largest in which the longest of them fits its box.
+    QStringList headings;
+    for (const BoxPlace &place : boxPlaces) {
+        if (isHeading(place.index))
+            headings << boxes.text(place.index);
+    }
+    // A box's text has its width less the border and a pixel each side.
+    const QFont headingFont = fontFittingAll(windowFont(), headings, twips(1095) - 4);
     for (const BoxPlace &place : boxPlaces) {
         const bool heading = isHeading(place.index);
-        auto *label = new BoxLabel(place.index, heading ? windowFont() : boxFont(), client);
+        auto *label = new BoxLabel(place.index, heading ? headingFont : boxFont(), client);
         label->setObjectName(indexedName("Label1", place.index));
         label->setGeometry(place.rect);
         label->setAlignment(Qt::AlignCenter);
@@ -141,8 +167,7 @@ void MainWindow::buildBoxes()
 void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    const auto item = [this](QMenu *menu, const char *name, const QString &text,
-                             const char *shortcut = nullptr) {
+    const auto item = [](QMenu *menu, const char *name, const QString &text, const char *shortcut = nullptr) {
         QAction *action = menu->addAction(text);
         action->setObjectName(QLatin1String(name));
         if (shortcut)
@@ -209,10 +234,16 @@ void MainWindow::buildMenus()
     // with the menu open, so they are made then rather than at start-up.
     connect(m_portMenu, &QMenu::aboutToShow, this, &MainWindow::describePorts);
     item(option, "baud_rate", QStringLiteral("&Baud Rate (9600)"));
+    option->addSeparator();
+    QAction *publish = item(option, "Publish", QStringLiteral("&Publish..."));
+    connect(publish, &QAction::triggered, this, [this] { m_publish->Publish_Click(this); });
 
     QAction *logger = bar->addAction(QStringLiteral("&Datalogger"));
     logger->setObjectName(QStringLiteral("logger_DMM"));
     connect(logger, &QAction::triggered, this, &MainWindow::logger_DMM_Click);
+    QAction *traverse = bar->addAction(QStringLiteral("&Traverse"));
+    traverse->setObjectName(QStringLiteral("Traverse"));
+    connect(traverse, &QAction::triggered, this, &MainWindow::Traverse_Click);
     QAction *version = bar->addAction(QStringLiteral("v") + QLatin1String(VersionText));
     version->setObjectName(QStringLiteral("Ver"));
     version->setEnabled(false);
@@ -360,18 +391,17 @@ void MainWindow::Pdata_Click()
     const RecordingSession &recording = m_session.recording();
     if (!recording.isNamed())
         return;
-    const QString name = recording.fileName();
-    FileLines file;
-    if (!file.open(name)) {
-        m_services.dialogs.messageBox(this, QStringLiteral("The file %1 cannot be read.").arg(name),
-                                      Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, file.errorString());
-        return;
+    const PrintResult result =
+        printWholeFile(m_services.printer, recording.fileName(), WholeFileForm::PrintData);
+    switch (result.status) {
+    case PrintResult::Status::Printed:
+    case PrintResult::Status::PrinterFailed: // the printer has told the user why
+        break;
+    case PrintResult::Status::FileFailed:
+        m_services.dialogs.messageBox(this, result.message, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation,
+                                      result.detail);
+        break;
     }
-    Printer &printer = m_services.printer;
-    QString line;
-    while (file.readLine(line))
-        printer.printLine(QStringLiteral("    ") + line);
-    printer.endDoc();
 }
 
 void MainWindow::ViewFile_Click()
@@ -394,6 +424,13 @@ void MainWindow::logger_DMM_Click()
     if (!m_logger)
         m_logger = new LoggerWindow(m_session, m_services.dialogs, m_statusNotice, this);
     showWindow(m_logger);
+}
+
+void MainWindow::Traverse_Click()
+{
+    if (!m_traverse)
+        m_traverse = new TraverseWindow(m_session, m_services.dialogs, this);
+    showWindow(m_traverse);
 }
 
 void MainWindow::showWindow(QWidget *window)
@@ -454,6 +491,7 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::Form_Unload()
 {
     m_session.shutDown();
+    m_publish->finish();
     m_exit();
 }
 

@@ -6,16 +6,21 @@
 // their control names as object names ("Label1(7)", "FileName", "port_number(0)").
 
 #include "app/DisplayWindows.h"
+#include "app/KeychainPasswordStore.h"
+#include "app/PublishControl.h"
 #include "app/Services.h"
 #include "app/StatusWindowNotice.h"
 #include "session/LiveSession.h"
 
 #include <QMainWindow>
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QSettings>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -26,6 +31,7 @@ namespace quorvane {
 class BoxLabel;
 class StatusWindow;
 class LoggerWindow;
+class TraverseWindow;
 class PlotWindow;
 class FileViewer;
 
@@ -36,6 +42,7 @@ public:
 
     LiveSession &session() { return m_session; }
     DisplayWindows &displays() { return m_displays; }
+    PublishControl &publishing() { return *m_publish; }
 
     // Opens the port saved in "commport.dat" and starts polling (start-up).
     void openSavedPort();
@@ -55,6 +62,8 @@ public:
     void ViewFile_Click();
     void PlotDataFromFile_Click();
     void logger_DMM_Click();
+    // "&Traverse": the duct traverse window, made at its first use and kept with its state.
+    void Traverse_Click();
 
     // The status window that shows the "Recording !" notice.
     void setStatusWindow(StatusWindow *statusWindow)
@@ -89,7 +98,14 @@ private:
     QPointer<FileViewer> m_view;
     QPointer<PlotWindow> m_plot;
     QPointer<LoggerWindow> m_logger;
+    QPointer<TraverseWindow> m_traverse;
     std::function<void()> m_exit;
+    // Option > Publish...: its choices in the settings, the password in the keyring.
+    QSettings m_settings{QSettings::UserScope, QStringLiteral("Quorvane"),
+                         QCoreApplication::applicationName()};
+    KeychainPasswordStore m_passwords;
+    std::unique_ptr<PublishControl> m_publish;
+    QLabel *m_brokerStatus = nullptr;
 
     std::array<BoxLabel *, ReadoutBoxes::Count> m_boxLabels{};
     QLabel *m_warning = nullptr;

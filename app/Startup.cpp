@@ -19,22 +19,14 @@ MainWindow &Startup::meterRec()
 
 void Startup::Main()
 {
+    // The status window stands for the start-up notice while the port opens
+    // (its message boxes may wait for the user) and goes before the main window shows.
     m_chkSpeed.setText(QString());
     m_chkSpeed.show();
-    m_globals.GraphScaleSet = false;
-    m_globals.TickPeriodMs = 1000;
-    m_globals.SampleTickCount = 0;
-    m_globals.PortOpened = false;
     meterRec().session().SetPolling(0);
     meterRec().openSavedPort();
-    ShowInitializing();
-    meterRec().show();
-}
-
-void Startup::ShowInitializing()
-{
-    m_chkSpeed.show();
     m_chkSpeed.hide();
+    meterRec().show();
 }
 
 } // namespace quorvane

@@ -1,7 +1,7 @@
 #pragma once
-// The program's start: shows the status window, sets the shared state, creates
-// the main window hidden, opens the saved port and shows the main window.
-// Owns the windows and the shared state for the whole run.
+// The program's start: shows the status window, creates the main window hidden,
+// opens the saved port, hides the status window and shows the main window.
+// Owns the windows and the shared state (at its defaults) for the whole run.
 
 #include "app/MainWindow.h"
 #include "app/Services.h"
@@ -18,7 +18,6 @@ public:
     ~Startup();
 
     void Main();
-    void ShowInitializing();
 
     Globals &globals() { return m_globals; }
     StatusWindow &CHKSPEED() { return m_chkSpeed; }

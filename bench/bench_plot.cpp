@@ -1,7 +1,10 @@
 // Speed of the file plot: a generated 1,000,000-line recording file plotted to a
 // PNG by quorvane-cli, against `wc -l` on the same file, run side by side (each
 // in turn, several rounds, medians compared). The reader alone is timed too.
-// The goal is a plot at most 10 times as slow as wc -l.
+// The goal is a plot at most 10 times as slow as wc -l. Besides the time, the
+// bytes read per byte of the file (goal 1.0): by the whole plot and by a range
+// at the file's end, counted by the system for the command (the read_bchar of
+// /proc/self/io takes in the children waited for), and by the reader itself.
 
 #include "plot/PlotFileReader.h"
 
@@ -33,6 +36,18 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Bytes this process and the children it waited for took through read(), or -1.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 bool runProgram(const QString &program, const QStringList &arguments)
@@ -85,6 +100,21 @@ int main(int argc, char *argv[])
 
     std::vector<double> wcTimes, plotTimes, readerTimes;
     bool ok = true;
+    const double size = double(QFile(file).size());
+    // Bytes read per byte of the file by one run of the command.
+    const auto readShare = [&](const QStringList &arguments) {
+        const qint64 before = bytesReadSoFar();
+        ok = ok && runProgram(cli, arguments);
+        return before < 0 ? -1.0 : double(bytesReadSoFar() - before) / size;
+    };
+    const double wholeShare = readShare({"plot", file, "-o", png});
+    const double rangeShare = readShare({"plot", file, "-o", png, "--from", "996401", "--to", "1000000"});
+    const bool measured = ok;
+    const double refusedShare = readShare({"plot", file, "-o", png, "--from", "1", "--to", "1000001"});
+    ok = measured; // the refused range exits with its status
+    PlotState whole;
+    whole.plotFileName = file;
+    const double readerShare = double(ReadPlotFile(whole, [] { return true; }).bytesRead) / size;
     // One unmeasured run of each fills the page cache for both alike.
     ok = runProgram(wc, {QStringLiteral("-l"), file}) && runProgram(cli, {"plot", file, "-o", png});
     for (int round = 0; round < rounds && ok; ++round) {
@@ -94,7 +124,9 @@ int main(int argc, char *argv[])
             PlotState state;
             state.plotFileName = file;
             ChartModel chart;
-            ok = ok && LoadPlotFile(state, chart, [] { return true; }).outcome == PlotLoadResult::Loaded;
+            const PlotRead read = ReadPlotFile(state, [] { return true; });
+            applyPlotRead(read, state, chart);
+            ok = ok && read.outcome == PlotRead::Loaded;
         }));
     }
     if (!ok) {
@@ -107,5 +139,10 @@ int main(int argc, char *argv[])
     std::printf("  quorvane-cli plot -o .png  %8.1f ms  (%.1f x wc -l; goal at most 10 x)\n", plotMedian,
                 plotMedian / wcMedian);
     std::printf("  reader alone, in process   %8.1f ms\n", median(readerTimes));
+    std::printf("bytes read per byte of the file (goal 1.0)\n");
+    std::printf("  plot, whole file           %8.3f  (the reader's own count: %.3f)\n", wholeShare,
+                readerShare);
+    std::printf("  plot --from 996401 --to 1000000  %.3f\n", rangeShare);
+    std::printf("  plot --to 1000001 (refused)      %.3f\n", refusedShare);
     return plotMedian <= 10 * wcMedian ? 0 : 2;
 }

@@ -28,6 +28,12 @@ struct CliPositional {
     QString syntax;      // in the usage line, when not the name alone: "[FILE]", "FILE..."
 };
 
+// What one exit status means for one command, for its help.
+struct CliExitStatus {
+    ExitStatus status;
+    QString meaning;
+};
+
 struct CliCommand {
     QString name;        // record, export-csv, ...
     QString summary;     // one line, for `quorvane-cli --help`
@@ -38,6 +44,9 @@ struct CliCommand {
     // Runs on a parser that has already taken the command's arguments; reads the
     // options with parser.value()/isSet(), checks them itself, returns an ExitStatus.
     std::function<int(const QCommandLineParser &parser, CliStreams &streams)> run;
+    // The statuses the command gives, each with what it means here; when empty, its
+    // help shows the tool's whole list.
+    QList<CliExitStatus> exitStatuses;
 };
 
 // For a command's own checks of its values: writes "quorvane-cli: MESSAGE" and

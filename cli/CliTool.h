@@ -1,28 +1,43 @@
 #pragma once
-// quorvane-cli as a whole: parses the command line, runs the command and gives
-// the exit status. The program's main only builds the real port and streams.
+// quorvane-cli as a whole: finds the command in the command table, parses its
+// arguments with QCommandLineParser, shows the help made from the table, runs
+// the command and gives its exit status. The program's main only builds the streams.
 
-#include "cli/CliArguments.h"
+#include "cli/CliCommand.h"
 
-#include <QIODevice>
+#include <QStringList>
+
+#include <functional>
 
 namespace quorvane {
 
 class CliTool {
 public:
-    enum Status { Done = 0, BadArguments = 1, PortFailed = 2, FileFailed = 3, LinesSkipped = 4 };
+    static constexpr const char *Program = "quorvane-cli";
 
     // `input` is read for "export-csv -".
     CliTool(QIODevice &input, QIODevice &output, QIODevice &errors);
 
-    int run(const QStringList &arguments);
+    // The arguments after the program name. `prepare` is called once a command's
+    // arguments are taken, before it runs, with whether it draws with widget
+    // classes: the program makes its application object then, so that the help
+    // and a refused command line need none.
+    int run(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare = {});
 
-    int exportCsv(const ExportOptions &options);
-    int record(const RecordOptions &options);
+    enum class Parsed { Run, Help, Error };
+    // Takes a command's arguments (after its name) into `parser`; on Error,
+    // `problem` says what is wrong.
+    static Parsed parse(const CliCommand &command, const QStringList &arguments, QCommandLineParser &parser,
+                        QString &problem);
+
+    static QString toolHelp();
+    static QString commandHelp(const CliCommand &command);
+    static QString usage(const CliCommand &command);
+    static QString version();
+    // What a status means for the tool as a whole.
+    static QString exitStatusMeaning(ExitStatus status);
 
 private:
-    void error(const QString &text);
-
     QIODevice &m_input;
     QIODevice &m_output;
     QIODevice &m_errors;

@@ -1,13 +1,14 @@
 #include "cli/DownloadCommand.h"
 
+#include "common/OutputFile.h"
 #include "logger/LogConverter.h"
 #include "logger/LogFile.h"
 #include "logger/LoggerDownload.h"
+#include "recording/FileLines.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quorvane {
 
@@ -22,53 +23,78 @@ void DownloadCommand::say(const QString &text)
 
 bool DownloadCommand::refuseExisting(const QString &file, bool append)
 {
-    if (append || !QFileInfo::exists(file))
+    // A device or a pipe is written into, never in the way.
+    if (append || !QFileInfo(file).isFile())
         return false;
-    say(QStringLiteral("%1 exists; give --append to add the records to it").arg(file));
+    say(QStringLiteral("%1 exists; give --append to add the records to it").arg(OutputFile::shown(file)));
     return true;
 }
 
 int DownloadCommand::writeLog(const QString &file, const QByteArray &image, const QString &startTime)
 {
     const LogConversion c = convertLoggerImage(image, startTime);
+    if (QFileInfo::exists(file) && !QFileInfo(file).isFile()) {
+        // A device or a pipe: written into with one open, so a pipe's reader
+        // gets every line before its input ends.
+        OutputFile out(file);
+        if (!out.open() || !out.write(c.lines) || !out.commit()) {
+            say(QStringLiteral("cannot write %1: %2").arg(OutputFile::shown(file), out.errorString()));
+            return FileFailed;
+        }
+        return Done;
+    }
+    // A log that was not there before is not left behind, whole or in part.
+    const bool existed = QFileInfo::exists(file) || QFileInfo(file).isSymLink();
     const LogWriteResult written = LogFile::append(file, c.lines);
+    if (!written.ok && !existed && !written.fileGone) {
+        QFile::remove(file);
+        say(QStringLiteral("cannot write %1: %2 (no file is left behind)")
+                .arg(OutputFile::shown(file), written.reason));
+        return FileFailed;
+    }
     if (!written.ok && written.fileGone) {
         say(QStringLiteral("cannot write %1: %2 (the file or its folder has been removed, and every "
                            "record written to it went with it)")
                 .arg(file, written.reason));
-        return 3;
+        return FileFailed;
     }
     if (!written.ok) {
         say(QStringLiteral("cannot write %1: %2 (%3 of the %4 records written, and kept)")
                 .arg(file, written.reason)
                 .arg(written.linesWritten)
                 .arg(c.records));
-        return 3;
+        return FileFailed;
     }
-    return 0;
+    return Done;
 }
 
 int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
 {
     if (refuseExisting(options.file, options.append))
-        return 1;
+        return BadArguments;
+    if (!options.raw.isEmpty() && OutputFile::sameFile(options.raw, options.file)) {
+        say(QStringLiteral("--raw and the log file must be different files"));
+        return BadArguments;
+    }
     // Both files are checked before the user presses the meter's key.
     for (const QString &file : {options.file, options.raw}) {
-        if (file.isEmpty())
+        // A device or a pipe is opened when the bytes are there: opening a pipe
+        // now would end its reader's input before anything is written.
+        if (file.isEmpty() || (QFileInfo::exists(file) && !QFileInfo(file).isFile()))
             continue;
         const AppendResult writable = LogFile::checkWritable(file);
         if (!writable.ok) {
             say(QStringLiteral("cannot write %1: %2").arg(file, writable.reason));
-            return 3;
+            return FileFailed;
         }
     }
     const PortOpenResult opened = comm.open();
     if (!opened.ok) {
         say(QStringLiteral("cannot open the port %1: %2").arg(options.port, opened.reason));
-        return 2;
+        return ConnectionFailed;
     }
 
-    DownloadTimings timings;
+    DownloadTimings timings = m_timings;
     timings.startWaitMs = options.waitMs;
     LoggerDownload receiver(timings);
     QEventLoop loop;
@@ -98,10 +124,10 @@ int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
     if (!options.raw.isEmpty()) {
         // The image when one began, otherwise whatever did arrive, to look at.
         const QByteArray &kept = result.image.isEmpty() ? result.arrived : result.image;
-        QSaveFile raw(options.raw);
-        if (!raw.open(QIODevice::WriteOnly) || raw.write(kept) != kept.size() || !raw.commit()) {
-            say(QStringLiteral("cannot write %1: %2").arg(options.raw, raw.errorString()));
-            return 3;
+        OutputFile raw(options.raw);
+        if (!raw.open() || !raw.write(kept) || !raw.commit()) {
+            say(QStringLiteral("cannot write %1: %2").arg(OutputFile::shown(options.raw), raw.errorString()));
+            return FileFailed;
         }
     }
 
@@ -109,7 +135,7 @@ int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
     switch (result.outcome) {
     case O::PortNotOpen:
         say(QStringLiteral("the port %1 closed before the download").arg(options.port));
-        return 2;
+        return ConnectionFailed;
     case O::NoData:
         say(QStringLiteral("no data received: no image began within %1 s (was D. LOAD pressed?)")
                 .arg(options.waitMs / 1000.0));
@@ -131,12 +157,15 @@ int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
                            "again), then start the download and press D. LOAD again")
                 .arg(timings.maxBytes));
         return NoImage;
+    case O::LiveReadings:
+        say(liveReadingsMessage());
+        return NoImage;
     case O::PortLost:
         if (result.image.size() < LoggerLayout::HeaderBytes) {
             say(QStringLiteral("the port %1 went away during the download, before an image's header had "
                                "arrived; check the meter's cable and try again")
                     .arg(options.port));
-            return 2;
+            return ConnectionFailed;
         }
         say(QStringLiteral("the port %1 went away during the download: the %2 records received before it "
                            "are written to %3; check the meter's cable and download again for the rest")
@@ -145,7 +174,7 @@ int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
                 .arg(options.file));
         if (const int written = writeLog(options.file, result.image, options.startTime); written != 0)
             return written;
-        return 2;
+        return ConnectionFailed;
     case O::Received:
         break;
     }
@@ -156,17 +185,27 @@ int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
 int DownloadCommand::convertLog(const ConvertLogOptions &options)
 {
     if (refuseExisting(options.file, options.append))
-        return 1;
+        return BadArguments;
+    if (OutputFile::sameFile(options.image, options.file)) {
+        say(QStringLiteral("%1 is the image itself; give another log file")
+                .arg(OutputFile::shown(options.file)));
+        return BadArguments;
+    }
+    // A FIFO would hold the open until a writer came: refused, as every reader does.
+    if (FileLines::namesNonRegularFile(options.image)) {
+        say(QStringLiteral("cannot read %1: not a file (a device, a FIFO or a socket)").arg(options.image));
+        return FileFailed;
+    }
     QFile file(options.image);
     if (!file.open(QIODevice::ReadOnly)) {
         say(QStringLiteral("cannot read %1: %2").arg(options.image, file.errorString()));
-        return 3;
+        return FileFailed;
     }
     // Anything larger is no image; reading stops just past that.
     const QByteArray image = file.read(LoggerLayout::LargestImageBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         say(QStringLiteral("cannot read %1: %2").arg(options.image, file.errorString()));
-        return 3;
+        return FileFailed;
     }
     QString problem;
     if (image.isEmpty())
@@ -184,10 +223,11 @@ int DownloadCommand::convertLog(const ConvertLogOptions &options)
         say(QStringLiteral("%1 is not a datalogger image: %2").arg(options.image, problem));
         return NoImage;
     }
-    const AppendResult writable = LogFile::checkWritable(options.file);
+    const bool inPlace = QFileInfo::exists(options.file) && !QFileInfo(options.file).isFile();
+    const AppendResult writable = inPlace ? AppendResult{} : LogFile::checkWritable(options.file);
     if (!writable.ok) {
         say(QStringLiteral("cannot write %1: %2").arg(options.file, writable.reason));
-        return 3;
+        return FileFailed;
     }
     const int status = writeLog(options.file, image, options.startTime);
     if (status == 0)

@@ -1,18 +1,20 @@
 #include "cli/PlotCommand.h"
 
+#include "cli/OptionValues.h"
 #include "common/NumberText.h"
+#include "common/OutputFile.h"
 #include "plot/PlotCommands.h"
 #include "plot/PlotFileReader.h"
 #include "plot/ui/ChartRenderer.h"
 
 #include <QApplication>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 namespace quorvane {
 
 namespace {
 
-enum Status { Done = 0, BadArguments = 1, FileFailed = 3, NotARecordFile = 4 };
+const QString Name = QStringLiteral("plot");
 
 void say(QIODevice &errors, const QString &text)
 {
@@ -47,6 +49,22 @@ int PlotCommand::run(const PlotOptions &options, QIODevice &errors)
         say(errors, QStringLiteral("plot needs the program's graphics set up (QApplication)"));
         return FileFailed;
     }
+    // Checked before anything is read or written: an output that is the input
+    // would replace the recording with a picture or a table.
+    const QString file = OutputFile::shown(options.file);
+    for (const QString &output : {options.output, options.pointsCsv}) {
+        if (!output.isEmpty() && OutputFile::sameFile(output, options.file)) {
+            say(errors, QStringLiteral("%1 is the file to plot, %2; give another file to write")
+                            .arg(OutputFile::shown(output), file));
+            return BadArguments;
+        }
+    }
+    if (!options.pointsCsv.isEmpty() &&
+        (options.pointsCsv == options.output || OutputFile::sameFile(options.pointsCsv, options.output))) {
+        say(errors, QStringLiteral("--points and the image must be different files"));
+        return BadArguments;
+    }
+
     PlotState state;
     ChartModel chart;
     state.plotFileName = options.file;
@@ -54,18 +72,22 @@ int PlotCommand::run(const PlotOptions &options, QIODevice &errors)
         state.dataColumnStart = PlotState::TemperatureColumn;
         state.dataColumnWidth = PlotState::TemperatureWidth;
     }
-    const PlotLoadResult loaded = LoadPlotFile(state, chart, [&] { return options.force; });
+    // A range needs the count and the title only, not every line of the file.
+    const auto force = [&] { return options.force; };
+    const PlotRead loaded =
+        options.from || options.to ? ReadPlotHeading(state, force) : ReadPlotFile(state, force);
+    applyPlotRead(loaded, state, chart);
     switch (loaded.outcome) {
-    case PlotLoadResult::Loaded:
+    case PlotRead::Loaded:
         break;
-    case PlotLoadResult::Declined:
+    case PlotRead::Declined:
         say(errors, QStringLiteral("%1: the first line is not a recording line (a comma at characters 11, "
                                    "19 and 30); --force plots it anyway")
-                        .arg(options.file));
-        return NotARecordFile;
-    case PlotLoadResult::NotOpened:
-    case PlotLoadResult::Failed:
-        say(errors, QStringLiteral("cannot plot %1: %2").arg(options.file, loaded.problem));
+                        .arg(file));
+        return InputRejected;
+    case PlotRead::NotOpened:
+    case PlotRead::Failed:
+        say(errors, QStringLiteral("cannot plot %1: %2").arg(file, loaded.problem));
         return FileFailed;
     }
 
@@ -79,15 +101,16 @@ int PlotCommand::run(const PlotOptions &options, QIODevice &errors)
             problem = zoomEndProblem(start, end, state.recordCount, startText, endText);
         if (problem) {
             say(errors, QStringLiteral("plot: --from %1 --to %2: %3 (%4 has %5 records)")
-                            .arg(startText, endText, *problem, options.file)
+                            .arg(startText, endText, *problem, file)
                             .arg(state.recordCount));
             return BadArguments;
         }
-        const PlotLoadResult range = LoadPlotRange(state, chart, start, end - start + 1);
-        if (range.outcome != PlotLoadResult::Loaded) {
-            say(errors, QStringLiteral("cannot plot %1: %2").arg(options.file, range.problem));
+        const PlotRead range = ReadPlotRange(state, start, end - start + 1);
+        if (range.outcome != PlotRead::Loaded) {
+            say(errors, QStringLiteral("cannot plot %1: %2").arg(file, range.problem));
             return FileFailed;
         }
+        applyPlotRead(range, state, chart);
     }
     if (options.sequenceLabels)
         applyXLabels(state, chart, XLabels::Sequence);
@@ -104,20 +127,184 @@ int PlotCommand::run(const PlotOptions &options, QIODevice &errors)
     if (options.grid >= 0)
         chart.gridStyle = options.grid;
 
+    // The image and the points land together or not at all: both are written
+    // and on the disk before either is put in place.
     QString problem;
-    if (!ChartRenderer::save(chart, options.output, options.size, &problem)) {
-        say(errors, QStringLiteral("cannot write %1: %2").arg(options.output, problem));
+    const QByteArray image = ChartRenderer::encoded(chart, options.output, options.size, &problem);
+    if (image.isEmpty()) {
+        say(errors, QStringLiteral("cannot write %1: %2").arg(OutputFile::shown(options.output), problem));
         return FileFailed;
     }
-    if (!options.pointsCsv.isEmpty()) {
-        const QByteArray csv = pointsCsv(chart);
-        QSaveFile out(options.pointsCsv);
-        if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit()) {
-            say(errors, QStringLiteral("cannot write %1: %2").arg(options.pointsCsv, out.errorString()));
+    OutputFile imageFile(options.output);
+    OutputFile pointsFile(options.pointsCsv);
+    struct Output {
+        OutputFile *file;
+        QString name;
+        QByteArray bytes;
+    };
+    QList<Output> outputs{{&imageFile, options.output, image}};
+    if (!options.pointsCsv.isEmpty())
+        outputs.append({&pointsFile, options.pointsCsv, pointsCsv(chart)});
+    for (Output &out : outputs) {
+        if (!out.file->open() || !out.file->write(out.bytes) || !out.file->finish()) {
+            say(errors, QStringLiteral("cannot write %1: %2")
+                            .arg(OutputFile::shown(out.name), out.file->errorString()));
+            return FileFailed; // what was written beside goes with the OutputFiles
+        }
+    }
+    for (Output &out : outputs) {
+        if (!out.file->commit()) {
+            say(errors, QStringLiteral("cannot write %1: %2")
+                            .arg(OutputFile::shown(out.name), out.file->errorString()));
             return FileFailed;
         }
     }
     return Done;
+}
+
+std::optional<PlotOptions> plotOptions(const QCommandLineParser &parser, QString &problem)
+{
+    PlotOptions o;
+    const auto fail = [&](const QString &option, const QString &text) {
+        problem = QStringLiteral("--%1: %2").arg(option, text);
+        return std::nullopt;
+    };
+    const auto given = [&](const char *name) { return parser.isSet(QLatin1StringView(name)); };
+    const auto value = [&](const char *name) { return parser.value(QLatin1StringView(name)); };
+
+    o.file = parser.positionalArguments().value(0);
+    if (!given("output")) {
+        problem = QStringLiteral("the image to write is missing (-o OUT.png|OUT.svg|OUT.pdf)");
+        return std::nullopt;
+    }
+    o.output = value("output");
+    if (!ChartRenderer::knownFormat(o.output))
+        return fail(QStringLiteral("output"),
+                    QStringLiteral("'%1' does not end in .png, .svg or .pdf").arg(o.output));
+    if (given("field")) {
+        const QString v = value("field");
+        if (v != u"value" && v != u"temperature")
+            return fail(QStringLiteral("field"),
+                        QStringLiteral("'%1' is neither value nor temperature").arg(v));
+        o.temperature = v == u"temperature";
+    }
+    for (const char *name : {"from", "to"}) {
+        if (!given(name))
+            continue;
+        const QString v = value(name);
+        const std::optional<qint64> n = wholeNumber(v);
+        if (!n)
+            return fail(QLatin1StringView(name), QStringLiteral("'%1' is not a record number").arg(v));
+        (name[0] == 'f' ? o.from : o.to) = n;
+        (name[0] == 'f' ? o.fromText : o.toText) = v.trimmed();
+    }
+    if (given("x-labels")) {
+        const QString v = value("x-labels");
+        if (v != u"time" && v != u"sequence")
+            return fail(QStringLiteral("x-labels"),
+                        QStringLiteral("'%1' is neither time nor sequence").arg(v));
+        o.sequenceLabels = v == u"sequence";
+    }
+    if (given("title"))
+        o.title = value("title");
+    if (given("x-title"))
+        o.xTitle = value("x-title");
+    if (given("y-title"))
+        o.yTitle = value("y-title");
+    for (const char *name : {"y-min", "y-max"}) {
+        if (!given(name))
+            continue;
+        const QString v = value(name);
+        if (!isRealNumber(v))
+            return fail(QLatin1StringView(name), QStringLiteral("'%1' is not a number").arg(v));
+        (name[4] == 'i' ? o.yMin : o.yMax) = v.trimmed();
+    }
+    if (given("grid")) {
+        const QString v = value("grid");
+        const qsizetype i = QStringList{QStringLiteral("none"), QStringLiteral("horizontal"),
+                                        QStringLiteral("vertical"), QStringLiteral("both")}
+                                .indexOf(v);
+        if (i < 0)
+            return fail(QStringLiteral("grid"),
+                        QStringLiteral("'%1' is not none, horizontal, vertical or both").arg(v));
+        o.grid = int(i);
+    }
+    if (given("size")) {
+        static const QRegularExpression size(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));
+        const QString v = value("size");
+        const QRegularExpressionMatch m = size.match(v);
+        const int w = m.captured(1).toInt(), h = m.captured(2).toInt();
+        if (!m.hasMatch() || w < 100 || h < 100 || w > 10000 || h > 10000)
+            return fail(QStringLiteral("size"),
+                        QStringLiteral("'%1' is not WIDTHxHEIGHT in pixels, 100 to 10000 each").arg(v));
+        o.size = QSize(w, h);
+    }
+    if (given("points")) {
+        o.pointsCsv = value("points");
+        if (o.pointsCsv.isEmpty())
+            return fail(QStringLiteral("points"), QStringLiteral("the CSV file is empty"));
+    }
+    o.force = given("force");
+    return o;
+}
+
+CliCommand plotCommand()
+{
+    const auto option = [](const char *name, const char *valueName, const char *text) {
+        return QCommandLineOption(QLatin1StringView(name), QLatin1StringView(text),
+                                  QLatin1StringView(valueName));
+    };
+    CliCommand c;
+    c.name = Name;
+    c.summary = QStringLiteral("draw one field of a recording or datalogger file to an image");
+    c.options = {
+        QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
+                           QStringLiteral("the image to write, .png, .svg or .pdf (replaced when it exists)"),
+                           QStringLiteral("OUT")),
+        option("field", "F", "value (the default) or temperature (temperature or area)"),
+        option("from", "N",
+               "plot records N to M (line numbers of the file, at most 3600 of them), one point "
+               "per record"),
+        option("to", "M", "the last record to plot (see --from)"),
+        option("x-labels", "L", "time (the default) or sequence (record numbers)"),
+        option("title", "T", "the chart's title"),
+        option("x-title", "T", "the X axis' title"),
+        option("y-title", "T", "the Y axis' title (default: the file's unit)"),
+        option("y-min", "V", "lowest Y; without --y-max the highest is the data's"),
+        option("y-max", "V", "highest Y; without --y-min the lowest is the data's"),
+        option("grid", "G", "none, horizontal, vertical or both (the default)"),
+        option("size", "WxH", "image size in pixels (default 1000x500)"),
+        option("points", "CSV", "also write the chart's points: point,label,max,min"),
+        QCommandLineOption(QStringLiteral("force"), QStringLiteral("plot a file whose first line is not a "
+                                                                   "recording line")),
+    };
+    c.positionals = {
+        {QStringLiteral("FILE"), QStringLiteral("the recording or datalogger file to plot"), {}}};
+    c.description =
+        QStringLiteral("Draws one field of a recording file (or a datalogger file) as a line chart into\n"
+                       "an image, as the plot window does: up to 3599 records one point per record,\n"
+                       "longer files folded into at most 1800 points of the highest and the lowest value\n"
+                       "of the records each covers. The format follows OUT's suffix. No display is needed.\n"
+                       "\n"
+                       "Examples:\n"
+                       "  quorvane-cli plot run.txt -o run.png\n"
+                       "  quorvane-cli plot run.txt -o part.svg --from 100 --to 400 --field temperature\n"
+                       "  quorvane-cli plot run.txt -o run.pdf --points run-points.csv --grid horizontal\n");
+    c.needsGui = true;
+    c.run = [](const QCommandLineParser &parser, CliStreams &streams) {
+        QString problem;
+        const std::optional<PlotOptions> options = plotOptions(parser, problem);
+        if (!options)
+            return badArguments(streams, Name, problem);
+        return PlotCommand::run(*options, streams.errors);
+    };
+    c.exitStatuses = {
+        {Done, QStringLiteral("done")},
+        {BadArguments, QStringLiteral("bad arguments, or a range the file does not have")},
+        {FileFailed, QStringLiteral("FILE cannot be read, or OUT or CSV cannot be written")},
+        {InputRejected, QStringLiteral("the first line is not a recording line (see --force)")},
+    };
+    return c;
 }
 
 } // namespace quorvane

@@ -4,6 +4,8 @@
 // needs a QApplication (the chart is drawn with widget classes); the program
 // makes one on the offscreen platform for this command, so no display is needed.
 
+#include "cli/CliCommand.h"
+
 #include <QIODevice>
 #include <QSize>
 #include <QString>
@@ -30,10 +32,14 @@ struct PlotOptions {
 
 class PlotCommand {
 public:
-    // Exit statuses as the tool's: 0 done, 1 bad arguments (also a range the
-    // file does not have), 3 a file cannot be read or written, 4 the first line
-    // is not a record and --force was not given.
+    // Done, BadArguments (also a range the file does not have), FileFailed, or
+    // InputRejected when the first line is not a record and --force was not given.
     static int run(const PlotOptions &options, QIODevice &errors);
 };
+
+CliCommand plotCommand();
+
+// The options, or nothing with `problem` saying what is wrong with them.
+std::optional<PlotOptions> plotOptions(const QCommandLineParser &parser, QString &problem);
 
 } // namespace quorvane

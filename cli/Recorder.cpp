@@ -28,7 +28,7 @@ int Recorder::run()
     const PortOpenResult opened = m_comm.open();
     if (!opened.ok) {
         say(QStringLiteral("quorvane-cli: cannot open the port %1: %2").arg(m_options.port, opened.reason));
-        return 2;
+        return ConnectionFailed;
     }
 
     Globals globals;
@@ -37,10 +37,12 @@ int Recorder::run()
     if (!named.ok) {
         m_comm.close();
         say(QStringLiteral("quorvane-cli: cannot write %1: %2").arg(m_options.file, named.reason));
-        return 3;
+        return FileFailed;
     }
-    session.readout().applySampleTime(QString::number(m_options.sampleSeconds));
+    session.readout().setSampleSeconds(m_options.sampleSeconds);
     session.startRecording();
+    if (m_started)
+        m_started(session);
 
     QEventLoop loop;
     m_quit = [&loop](int status) { loop.exit(status); };
@@ -57,7 +59,7 @@ int Recorder::run()
                                      "written before are kept)")
                           .arg(file, reason)
                           .arg(m_lines));
-            stop(3);
+            stop(FileFailed);
         });
     connect(&session, &LiveSession::lineRecorded, this, [&](const QString &time) {
         ++m_lines;
@@ -69,7 +71,7 @@ int Recorder::run()
                     .arg(time, boxes.text(B::Value), boxes.text(B::Unit), boxes.text(B::TemperatureArea)));
         }
         if (m_options.samples > 0 && m_lines >= m_options.samples)
-            stop(0);
+            stop(Done);
     });
 
     // As after choosing a port in the window: one blank wakes the meter.
@@ -77,6 +79,8 @@ int Recorder::run()
     const int status = loop.exec();
     m_quit = nullptr;
     session.shutDown();
+    if (m_ended)
+        m_ended();
     return status;
 }
 

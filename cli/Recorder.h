@@ -4,14 +4,26 @@
 // one recording line per sample with the same writer, until the wanted number
 // of lines is written, a termination signal arrives or a line cannot be written.
 
-#include "cli/CliArguments.h"
+#include "cli/ExitStatus.h"
 #include "common/Clock.h"
 #include "meter/SerialComm.h"
 
 #include <QIODevice>
 #include <QObject>
 
+#include <functional>
+
 namespace quorvane {
+
+class LiveSession;
+
+struct RecordOptions {
+    QString port;          // as typed: a device path, a name, or COM1..COM7
+    int sampleSeconds = 1; // 1..32767
+    int samples = 0;       // lines to write; 0 runs until stopped
+    bool quiet = false;
+    QString file;
+};
 
 class Recorder : public QObject {
     Q_OBJECT
@@ -29,6 +41,14 @@ public:
 
     int linesWritten() const { return m_lines; }
 
+    // Called with the session once it records, and once the run has ended (the
+    // session stopped, its last line written), before run() returns.
+    void setSessionHooks(std::function<void(LiveSession &)> started, std::function<void()> ended)
+    {
+        m_started = std::move(started);
+        m_ended = std::move(ended);
+    }
+
 private:
     void say(const QString &text);
 
@@ -38,6 +58,8 @@ private:
     QIODevice &m_progress;
     int m_lines = 0;
     std::function<void(int)> m_quit;
+    std::function<void(LiveSession &)> m_started;
+    std::function<void()> m_ended;
 };
 
 } // namespace quorvane

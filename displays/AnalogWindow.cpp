@@ -2,6 +2,7 @@
 
 #include "common/Palette.h"
 #include "common/Twips.h"
+#include "common/WindowStart.h"
 #include "displays/DisplayLook.h"
 
 #include <QLabel>
@@ -67,7 +68,7 @@ AnalogWindow::AnalogWindow(const ReadoutBoxes &boxes, QWidget *mainWindow)
 void AnalogWindow::Form_Load()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull()) {
-        move(main.left(), main.top() + main.height());
+        move(WindowStart::framePosition(QPoint(main.left(), main.top() + main.height()), size()));
     }
     m_fill = paletteColor(14);
     Label1Caption.setText(m_boxes.text(ReadoutBoxes::Unit));
@@ -109,12 +110,15 @@ void AnalogWindow::Form_Resize()
     m_dial.scale = dialScale(size());
     m_dial.radius = dialRadius(size());
     m_dial.ticks = dialTicks(m_dial.radius);
-    const QFontMetricsF metrics(font());
+    // The window's font, or a smaller one where a small dial's labels would overlap.
     const double twipsPerPixel = 1 / m_dial.scale.xFactor();
-    m_dial.labels = scaleLabels(
-        Label2Caption.text(), m_dial.radius,
-        [&](const QString &text) { return metrics.horizontalAdvance(text) * twipsPerPixel; },
-        metrics.height() * twipsPerPixel);
+    for (m_labelFont = font();; m_labelFont.setPointSizeF(m_labelFont.pointSizeF() - 0.25)) {
+        const auto width = [&](const QString &text) { return textWidth(m_labelFont, text) * twipsPerPixel; };
+        const double line = QFontMetricsF(m_labelFont).height() * twipsPerPixel;
+        m_dial.labels = scaleLabels(Label2Caption.text(), m_dial.radius, width, line);
+        if (m_labelFont.pointSizeF() <= 6 || !labelsOverlap(m_dial.labels, width, line))
+            break;
+    }
     m_face = {};
     update();
 
@@ -177,7 +181,8 @@ void AnalogWindow::paintEvent(QPaintEvent *)
     for (const QLineF &tick : m_dial.ticks)
         painter.drawLine(scale.map(tick));
 
-    const QFontMetricsF metrics(font());
+    painter.setFont(m_labelFont);
+    const QFontMetricsF metrics(m_labelFont);
     for (const ScaleLabel &label : m_dial.labels) {
         const QPointF topLeft = scale.map(label.topLeft);
         painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), label.text);

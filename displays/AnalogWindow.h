@@ -8,6 +8,8 @@
 #include "displays/DisplayWindow.h"
 #include "readout/ReadoutBoxes.h"
 
+#include <QFont>
+
 class QLabel;
 
 namespace quorvane {
@@ -65,6 +67,7 @@ private:
     QColor m_fill;
     Dial m_dial;
     Face m_face;
+    QFont m_labelFont; // the scale labels' font
 };
 
 } // namespace quorvane

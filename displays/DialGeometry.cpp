@@ -2,6 +2,8 @@
 
 #include "common/NumberText.h"
 
+#include <QRectF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,18 @@ QList<ScaleLabel> scaleLabels(const QString &rangeCaption, double radius,
         return ScaleLabel{text, {inside(std::cos(turn * Pi) * at - width / 2, width), y}};
     };
 
+    // A label whose text reaches the arc or a tick moves outwards along its
+    // angle, its side still inside the window, until it is clear of them.
+    const QList<QPointF> marks = dialMarkPoints(radius);
+    const double gap = dial::LabelGap * radius;
+    const auto clear = [&](ScaleLabel label, double turn) {
+        const double width = textWidth(label.text);
+        const QPointF step = onCircle(0.01 * radius, turn * 180);
+        for (int i = 0; i < 300 && !labelClear(label, width, lineHeight, gap, marks); ++i)
+            label.topLeft = {inside(label.topLeft.x() + step.x(), width), label.topLeft.y() + step.y()};
+        return label;
+    };
+
     QList<ScaleLabel> labels;
     const QString half = scaleText(range / 2);
     labels << ScaleLabel{half, {-textWidth(half) / 2 + 1, at}};
@@ -79,7 +93,46 @@ QList<ScaleLabel> scaleLabels(const QString &rangeCaption, double radius,
     labels << place(scaleText(range / 4), 0.65, labels[1].topLeft.y() - lineHeight);
     labels << place(scaleText(range), 0.22, std::sin(0.22 * Pi) * at);
     labels << place(QStringLiteral("0"), 0.78, labels[3].topLeft.y() - lineHeight);
+    const double turns[] = {0.5, 0.35, 0.65, 0.22, 0.78};
+    for (int i = 0; i < labels.size(); ++i)
+        labels[i] = clear(labels[i], turns[i]);
     return labels;
+}
+
+bool labelsOverlap(const QList<ScaleLabel> &labels, const std::function<double(const QString &)> &textWidth,
+                   double lineHeight)
+{
+    const auto box = [&](const ScaleLabel &label) {
+        return QRectF(label.topLeft.x(), label.topLeft.y() - lineHeight, textWidth(label.text), lineHeight);
+    };
+    for (int i = 0; i < labels.size(); ++i) {
+        for (int j = i + 1; j < labels.size(); ++j) {
+            if (box(labels[i]).intersects(box(labels[j])))
+                return true;
+        }
+    }
+    return false;
+}
+
+QList<QPointF> dialMarkPoints(double radius)
+{
+    QList<QPointF> points;
+    for (double angle = dial::ArcStart; angle <= dial::ArcEnd; angle += 0.5)
+        points << onCircle(radius, angle);
+    for (const QLineF &tick : dialTicks(radius)) {
+        for (int i = 0; i <= 4; ++i)
+            points << tick.pointAt(i / 4.0);
+    }
+    return points;
+}
+
+bool labelClear(const ScaleLabel &label, double width, double lineHeight, double gap,
+                const QList<QPointF> &marks)
+{
+    // y grows upwards: the label hangs below its top-left corner.
+    const QRectF box(label.topLeft.x() - gap, label.topLeft.y() - lineHeight - gap, width + 2 * gap,
+                     lineHeight + 2 * gap);
+    return std::none_of(marks.begin(), marks.end(), [&](const QPointF &mark) { return box.contains(mark); });
 }
 
 std::optional<double> needleAngle(const QString &value, const QString &rangeBox)

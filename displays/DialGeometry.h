@@ -21,6 +21,7 @@ constexpr int TickCount = 41;
 constexpr double FaceRadius = 0.98;   // of the dial radius: the face erased under the needle
 constexpr double NeedleLength = 0.96; // of the dial radius
 constexpr double LabelRadius = 1.16;  // of the dial radius
+constexpr double LabelGap = 0.01;     // of the dial radius: kept between a label and the marks
 constexpr double NeedleMin = 35;      // full scale and above
 constexpr double NeedleMax = 145;     // zero and below
 } // namespace dial
@@ -42,9 +43,18 @@ struct ScaleLabel {
 // The five scale labels for the range caption, in printing order: half scale,
 // three quarters, one quarter, full scale, zero. `textWidth` and `lineHeight`
 // are in dial units (twips) of the font they will be printed in. A label that
-// would run past the window's side (at plus or minus the radius) is moved inside.
+// would run past the window's side (at plus or minus the radius) is moved inside;
+// one that would touch the arc or a tick moves outwards until it does not.
 QList<ScaleLabel> scaleLabels(const QString &rangeCaption, double radius,
                               const std::function<double(const QString &)> &textWidth, double lineHeight);
+// Whether any two labels' boxes overlap (`textWidth` and `lineHeight` as for scaleLabels).
+bool labelsOverlap(const QList<ScaleLabel> &labels, const std::function<double(const QString &)> &textWidth,
+                   double lineHeight);
+// Points along the arc and the ticks, close enough that no text passes between them.
+QList<QPointF> dialMarkPoints(double radius);
+// Whether a label of `width` and `lineHeight` keeps `gap` clear of every mark.
+bool labelClear(const ScaleLabel &label, double width, double lineHeight, double gap,
+                const QList<QPointF> &marks);
 
 // Needle angle for a value text against the range box: "OL" stops at 35 and
 // "-OL" at 145 degrees whatever the range; any other text reads as its number

@@ -1,6 +1,7 @@
 #include "displays/DigitalWindow.h"
 
 #include "common/Twips.h"
+#include "common/WindowStart.h"
 #include "displays/DigitGeometry.h"
 #include "displays/DigitPanel.h"
 #include "displays/DisplayLook.h"
@@ -93,7 +94,8 @@ DigitalWindow::DigitalWindow(const MeterReading &reading, const ReadoutBoxes &bo
 void DigitalWindow::Form_Load()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull()) {
-        move(main.left() + main.width() + twips(1200), main.top() + main.height());
+        move(WindowStart::framePosition(
+            QPoint(main.left() + main.width() + twips(1200), main.top() + main.height()), size()));
     }
     m_picMargin = Pic->x();
 }

@@ -3,15 +3,20 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QStringList>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quorvane {
 
 namespace {
 
-QFont classicFont(const char *family, double points)
+QFont classicFont(double points)
 {
-    QFont font(QString::fromLatin1(family));
+    QFont font;
+    font.setFamilies({QString::fromLatin1(TextFace), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(true);
@@ -22,12 +27,12 @@ QFont classicFont(const char *family, double points)
 
 QFont boxFont()
 {
-    return classicFont("System", 9.75);
+    return classicFont(9.75);
 }
 
 QFont windowFont()
 {
-    return classicFont("MS Sans Serif", 8.25);
+    return classicFont(8.25);
 }
 
 QFont fittedFont(QFont font, int height)
@@ -35,6 +40,27 @@ QFont fittedFont(QFont font, int height)
     while (font.pointSizeF() > 6 && QFontMetrics(font).height() > height)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     return font;
+}
+
+QFont fontFittingAll(QFont font, const QStringList &texts, int width)
+{
+    const auto fits = [&] {
+        for (const QString &text : texts) {
+            if (textWidth(font, text) > width)
+                return false;
+        }
+        return true;
+    };
+    while (font.pointSizeF() > 6 && !fits())
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
+}
+
+int textWidth(const QFont &font, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    const double inked = metrics.boundingRect(text).right();
+    return int(std::ceil(std::max(metrics.horizontalAdvance(text), inked)));
 }
 
 QColor systemWindowColor()

@@ -2,7 +2,9 @@
 #include "common/ControlName.h"
 
 #include "common/Twips.h"
+#include "common/WindowStart.h"
 #include "displays/DisplayLook.h"
+#include "displays/HeadingBar.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -44,7 +46,7 @@ ListWindow::ListWindow(const MeterReading &reading, QWidget *mainWindow, int &cu
     setFont(boxFont());
     m_lineHeight = QFontMetrics(font()).height();
 
-    menuBar = new QMenuBar(this);
+    menuBar = new HeadingBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     for (const char *heading : {"Time", "Function", "Range", "Data", "t/Area"}) {
         QAction *item = menuBar->addAction(QString::fromLatin1(heading));
@@ -68,7 +70,7 @@ ListWindow::ListWindow(const MeterReading &reading, QWidget *mainWindow, int &cu
 void ListWindow::Form_Load()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull())
-        move(main.left() + main.width(), main.top());
+        move(WindowStart::framePosition(QPoint(main.left() + main.width(), main.top()), size()));
     if (L.isEmpty())
         showLine(0);
 }
@@ -87,6 +89,8 @@ void ListWindow::Text1_Change(const QString &text)
         return;
     const int before = m_ring.currentLine();
     const int written = m_ring.write(text + m_reading.FunctionText);
+    // The headings stand over the columns of the newest line.
+    static_cast<HeadingBar *>(menuBar)->setColumns(lineColumns(text, font()));
     if (before >= 0 && before < L.size())
         showLine(before);
     showLine(written);

@@ -91,16 +91,33 @@ QString axisPattern(int decimalPlaces)
 QList<AxisLabel> axisLabels(const PlotBox &box, double yMin, float yMax, int decimalPlaces,
                             const std::function<QSizeF(const QString &)> &textSize)
 {
-    const QString pattern = axisPattern(decimalPlaces);
+    const QStringList texts = axisLabelTexts(yMin, yMax, decimalPlaces);
+    const double room = axisLabelRoom(box);
     QList<AxisLabel> labels;
     for (int i = 0; i <= 4; ++i) {
-        const double value = yMin + (double(yMax) - yMin) * i / 4;
-        const QString text = formatPattern(value, pattern);
-        const QSizeF size = textSize(text);
-        labels << AxisLabel{text, QPointF(box.left - 22 - size.width() / 2,
-                                          box.base - size.height() / 2 - double(i * box.height) / 4)};
+        const QSizeF size = textSize(texts[i]);
+        // Centred on x 18 while that keeps it clear of the ticks; a wider text
+        // ends where the room does.
+        const double left = std::min(box.left - 22 - size.width() / 2, room - size.width());
+        labels << AxisLabel{texts[i],
+                            QPointF(left, box.base - size.height() / 2 - double(i * box.height) / 4)};
     }
     return labels;
+}
+
+QStringList axisLabelTexts(double yMin, float yMax, int decimalPlaces)
+{
+    const QString pattern = axisPattern(decimalPlaces);
+    QStringList texts;
+    for (int i = 0; i <= 4; ++i)
+        texts << formatPattern(yMin + (double(yMax) - yMin) * i / 4, pattern);
+    return texts;
+}
+
+int axisLabelRoom(const PlotBox &box)
+{
+    // Two pixels clear of the long ticks.
+    return box.left - 12;
 }
 
 int nextPointIndex(int pointIndex, const PlotBox &box)

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -47,9 +48,15 @@ struct AxisLabel {
     QPointF topLeft;
 };
 // The five labels from the minimum to the maximum, each centred at x 18 on its
-// long tick. `textSize` measures a text in the font it is printed in.
+// long tick, or ending at the edge of the labels' room when it is too wide for
+// that. `textSize` measures a text in the font it is printed in.
 QList<AxisLabel> axisLabels(const PlotBox &box, double yMin, float yMax, int decimalPlaces,
                             const std::function<QSizeF(const QString &)> &textSize);
+// The texts of those labels.
+QStringList axisLabelTexts(double yMin, float yMax, int decimalPlaces);
+// Pixels from the area's left side to the right end of the labels' room, left
+// of the ticks: the labels' font must fit their texts into it.
+int axisLabelRoom(const PlotBox &box);
 
 // The column after `pointIndex`, back to 0 after the last one.
 int nextPointIndex(int pointIndex, const PlotBox &box);

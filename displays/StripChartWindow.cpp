@@ -4,6 +4,7 @@
 #include "common/Palette.h"
 #include "common/PatternFormat.h"
 #include "common/Twips.h"
+#include "common/WindowStart.h"
 #include "displays/DisplayLook.h"
 
 #include <QCloseEvent>
@@ -98,7 +99,7 @@ StripChartWindow::StripChartWindow(const ReadoutBoxes &boxes, Globals &globals, 
 void StripChartWindow::Form_Load()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull())
-        move(main.left(), main.top() + main.height());
+        move(WindowStart::framePosition(QPoint(main.left(), main.top() + main.height()), size()));
     m_gridColor = 7;
     m_cursor.pointIndex = -1;
 }
@@ -119,7 +120,9 @@ void StripChartWindow::Form_Resize()
 
     const QSize area = m_area->size();
     m_box = plotBox(area);
-    const QFont labelFont = font();
+    // A long axis number gets a smaller face rather than running into the ticks.
+    const QFont labelFont = fontFittingAll(
+        font(), axisLabelTexts(m_yMin, m_yMax, m_globals.reading.DecimalPlaces), axisLabelRoom(m_box));
     const QList<AxisLabel> labels =
         axisLabels(m_box, m_yMin, m_yMax, m_globals.reading.DecimalPlaces,
                    [&](const QString &text) { return StripChartImage::textSize(labelFont, text); });
@@ -145,13 +148,20 @@ void StripChartWindow::restart(bool keepScale)
     Form_Resize();
 }
 
-void StripChartWindow::Text1_Change(const QString &text)
+void StripChartWindow::plotSample()
 {
-    if (text.isEmpty())
-        return;
-    const bool blank = text == u" ";
-    if (blank || m_layoutRange != box(ReadoutBoxes::Range))
-        restart(blank);
+    drawSample(false);
+}
+
+void StripChartWindow::restartAtNewSampleTime()
+{
+    drawSample(true);
+}
+
+void StripChartWindow::drawSample(bool restartKeepingScale)
+{
+    if (restartKeepingScale || m_layoutRange != box(ReadoutBoxes::Range))
+        restart(restartKeepingScale);
     else if (m_chart.image().isNull()) // fed before it was ever shown
         Form_Resize();
 

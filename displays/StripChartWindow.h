@@ -1,9 +1,9 @@
 #pragma once
 // The graphic display window: a strip chart of the live value, one pixel column
 // per sample tick from left to right, wrapping to the left edge behind a small
-// erased gap. The owner shows it, feeds Text1_Change at each sample tick (and " "
-// when the sample time changes) and deletes it when it is closed; closing
-// clears the globals' GraphScaleSet.
+// erased gap. The owner shows it, calls plotSample() at each sample (and
+// restartAtNewSampleTime() when the sample time changes) and deletes it when it
+// is closed; closing clears the globals' GraphScaleSet.
 // The widgets and commands are the window's own; they carry their control names
 // as object names for whoever must look at one: "menuBar" with "Pgraphics" and
 // the menu "SetScale" ("Ymin", "Ymax"), and the drawing area "ChartArea".
@@ -37,9 +37,12 @@ public:
     void Form_Load();
     // Lays the chart out afresh for the current size and Y axis: an empty chart.
     void Form_Resize();
-    // "" is ignored; " " starts the chart again keeping the Y axis; any other
-    // text plots one sample of the main window's value box.
-    void Text1_Change(const QString &text);
+    // One sample: plots the value box as the next column (a new range first
+    // starts the chart again on its default axis).
+    void plotSample();
+    // A new sample time: the chart starts again keeping its Y axis, the value
+    // box being its first sample.
+    void restartAtNewSampleTime();
     void Ymax_Click();
     void Ymin_Click();
     void Pgraphics_Click();
@@ -63,6 +66,7 @@ private:
     QString box(ReadoutBoxes::Box index) const { return m_boxes.text(index); }
     bool noCom() const;
     void restart(bool keepScale);
+    void drawSample(bool restartKeepingScale);
 
     const ReadoutBoxes &m_boxes;
     Globals &m_globals;

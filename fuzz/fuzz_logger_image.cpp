@@ -1,16 +1,20 @@
-// The datalogger download's conversion, as the Logger window and quorvane-cli
-// download run it once the meter's memory image is in: the header is decoded for
-// the window's texts and every record becomes one log file line.
+// The datalogger download's reception and conversion, as the Logger window and
+// quorvane-cli download run them: the bytes from the port decide where the image
+// begins and whether they are live readings; the header is decoded for the
+// window's texts and every record becomes one log file line.
 // Input: [mode][start time text][image]. The low 4 bits of `mode` give the length
 // of the typed start time (Latin-1, taken as it stands). With bit 7 set the rest
 // is the image exactly as received; without it the rest is the header's seven
 // meaningful bytes and then the records, and the target puts in the leading CR
 // and fills the header to its full size, so short inputs already reach records.
-// Checks besides the sanitizers: one whole line per complete record, each with a
-// time the clock can show and its line end in place, the progress texts as
-// promised, and the same lines from a second conversion of the same image.
+// Bits 4-6 choose the size of the reads the image arrives in.
+// Checks besides the sanitizers: the reception ends, keeps the image as the tail
+// of what arrived and never one made of live frames; one whole line per complete
+// record, each with a time the clock can show and its line end in place, the
+// progress texts as promised, and the same lines from a second conversion.
 
 #include "fuzz/FuzzInput.h"
+#include "logger/ImageReceiver.h"
 #include "logger/LogConverter.h"
 #include "logger/LogFile.h"
 #include "logger/LoggerHeader.h"
@@ -41,6 +45,50 @@ bool isClockTime(QByteArrayView t)
            t[6] < '6';
 }
 
+// The image read in chunks of `chunk` bytes, one every 20 ms, then silence.
+void receive(const QByteArray &image, qsizetype chunk)
+{
+    const DownloadTimings timings;
+    ImageReceiver receiver(timings, 0);
+    qint64 now = 0;
+    bool done = false;
+    for (qsizetype at = 0; at < image.size() && !done; at += chunk) {
+        now += 20;
+        done = receiver.take(QByteArrayView(image).sliced(at, std::min(chunk, image.size() - at)), true, now);
+    }
+    // Every read on the way counts: a bounded silence must end any reception.
+    const qint64 last = now + timings.startWaitMs + 2 * timings.silenceMs;
+    while (!done && now < last) {
+        now += 20;
+        done = receiver.take({}, true, now);
+    }
+    check(done);
+    const DownloadResult &r = receiver.result();
+    check(r.arrived == QByteArrayView(image).first(r.arrived.size()));
+    switch (r.outcome) {
+    case DownloadOutcome::Received:
+        check(r.image.size() >= LoggerLayout::HeaderBytes &&
+              r.records == LoggerLayout::recordCount(r.image.size()));
+        [[fallthrough]];
+    case DownloadOutcome::TooShort:
+        check(!r.image.isEmpty() && r.image.front() == LoggerLayout::LeadingByte &&
+              r.arrived.endsWith(r.image));
+        break;
+    case DownloadOutcome::LiveReadings:
+        check(r.image.isEmpty() && r.liveFrames >= ImageReceiver::LiveFrames && r.records == 0);
+        break;
+    case DownloadOutcome::NoData:
+    case DownloadOutcome::IncorrectLeadingByte:
+    case DownloadOutcome::TooMuchData:
+        check(r.records == 0);
+        break;
+    case DownloadOutcome::PortNotOpen:
+    case DownloadOutcome::PortLost:
+        check(false); // the port stayed open
+        break;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -67,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (image.size() > LoggerLayout::LargestImageBytes)
         return 0; // the download never takes more than the meter's memory
+    receive(image, 1 + ((data[0] >> 4) & 0x07) * 19);
 
     int progressCalls = 0;
     const LogConversion c = convertLoggerImage(image, startTime, [&](const QString &text) {

@@ -26,51 +26,47 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::fuzz;
 
 namespace {
 
-// The file's lines as the reader is meant to see them: split at LF, one CR
-// before it dropped, a last line without a line end counted. Found one after
-// another as the checks ask for them, which is in the file's order.
+// The file's lines as the reader is meant to see them: each ends at LF, at
+// CR LF or at a CR alone, a last line without a line end counted. Found byte
+// by byte here, apart from the reader's own search.
 class ExpectedLines {
 public:
-    explicit ExpectedLines(QByteArrayView file)
-        : m_file(file), m_count(file.count('\n') + (!file.isEmpty() && !file.endsWith('\n') ? 1 : 0))
+    explicit ExpectedLines(QByteArrayView file) : m_file(file)
     {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < file.size(); ++i) {
+            if (file[i] != '\n' && file[i] != '\r')
+                continue;
+            m_lines.push_back({start, i});
+            if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < file.size())
+            m_lines.push_back({start, file.size()});
     }
 
-    qint64 size() const { return m_count; }
+    qint64 size() const { return qint64(m_lines.size()); }
 
     // Line `index`, counted from 0.
-    QByteArrayView operator[](qint64 index)
+    QByteArrayView operator[](qint64 index) const
     {
-        check(index >= 0 && index < m_count);
-        if (index < m_index) {
-            m_index = 0;
-            m_at = 0;
-        }
-        for (; m_index < index; ++m_index)
-            m_at = endOf(m_at) + 1;
-        QByteArrayView line = m_file.sliced(m_at, endOf(m_at) - m_at);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        return line;
+        check(index >= 0 && index < size());
+        const auto [from, to] = m_lines[size_t(index)];
+        return m_file.sliced(from, to - from);
     }
 
 private:
-    qsizetype endOf(qsizetype at) const
-    {
-        const qsizetype end = m_file.indexOf('\n', at);
-        return end < 0 ? m_file.size() : end;
-    }
-
     QByteArrayView m_file;
-    qint64 m_count;
-    qint64 m_index = 0;
-    qsizetype m_at = 0;
+    std::vector<std::pair<qsizetype, qsizetype>> m_lines;
 };
 
 void checkFinite(const ChartModel &chart)
@@ -107,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     ChartModel chart;
     const bool proceed = (flags & 2) != 0;
-    const PlotLoadResult load = LoadPlotFile(state, chart, [proceed] { return proceed; });
-    if (load.outcome != PlotLoadResult::Loaded)
+    const PlotRead load = ReadPlotFile(state, [proceed] { return proceed; });
+    applyPlotRead(load, state, chart);
+    if (load.outcome != PlotRead::Loaded)
         return 0;
 
     // The whole file's lines, worked out on their own. A body without a last
@@ -119,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool heading = load.headingLine;
     const qint64 records = lines.size() - (heading ? 1 : 0);
     check(load.lines == lines.size() && state.recordCount == records && records > 0);
+    // Each byte once, or twice when the first record's width guessed another fold.
+    check(load.bytesRead >= whole.bytes().size() && load.bytesRead <= 2 * whole.bytes().size());
     const auto field = [&](qint64 record) {
         return fieldValue(lines[record - 1 + (heading ? 1 : 0)], state.dataColumnStart,
                           state.dataColumnWidth);
@@ -155,8 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const qint64 count = end - start + 1;
     check(count >= 2 && count <= ChartModel::MaxPoints);
-    const PlotLoadResult range = LoadPlotRange(state, chart, start, count);
-    check(range.outcome == PlotLoadResult::Loaded);
+    const PlotRead range = ReadPlotRange(state, start, count);
+    applyPlotRead(range, state, chart);
+    check(range.outcome == PlotRead::Loaded);
     const qint64 first = std::max<qint64>(start, 1); // line numbers, heading included
     check(range.lines == std::min<qint64>(count, lines.size() - first + 1));
     check(chart.numSets() == 1 && chart.numPoints() == count);

@@ -9,7 +9,7 @@
 // a - 1, -1 for no current row, with b the top row).
 // Checks besides the sanitizers: every row, every record text and every line
 // moved sideways is the line the file holds at that place, cut at the start
-// column, read the way the viewer reads lines (CR LF or LF, the first
+// column, read the way the viewer reads lines (CR LF, LF or CR, the first
 // LongestLineKept characters of a longer line); a block never holds more than
 // the block size; the counters count the lines paged through.
 
@@ -37,17 +37,14 @@ QStringList expectedLines(QByteArrayView file)
     QStringList lines;
     qsizetype at = 0;
     while (at < file.size()) {
-        qsizetype end = file.indexOf('\n', at);
-        const bool lineEnd = end >= 0;
-        if (!lineEnd)
-            end = file.size();
+        qsizetype end = at;
+        while (end < file.size() && file[end] != '\n' && file[end] != '\r')
+            ++end;
         QByteArrayView line = file.sliced(at, end - at);
         if (line.size() > LongestLineKept)
             line = line.first(LongestLineKept);
-        else if (line.endsWith('\r'))
-            line.chop(1);
         lines << QString::fromLatin1(line);
-        at = end + 1;
+        at = end + (end + 1 < file.size() && file[end] == '\r' && file[end + 1] == '\n' ? 2 : 1);
     }
     return lines;
 }

@@ -9,23 +9,31 @@ LoggerDownload::LoggerDownload(DownloadTimings timings, QObject *parent) : QObje
     m_poll.setInterval(m_timings.pollMs);
     m_poll.setTimerType(Qt::PreciseTimer);
     connect(&m_poll, &QTimer::timeout, this, &LoggerDownload::poll);
+    m_steady.start();
+}
+
+qint64 LoggerDownload::nowMs() const
+{
+    return m_timings.clockMs ? m_timings.clockMs() : m_steady.elapsed();
 }
 
 void LoggerDownload::start(SerialComm &comm)
 {
-    m_result = Result();
-    m_collecting = false;
-    m_lastChunkEmpty = true;
     m_comm = &comm;
+    m_receiver = ImageReceiver(m_timings, nowMs());
     if (!comm.isOpen()) {
         // Said at once: waiting on a closed port could only end in "No data received".
         QTimer::singleShot(0, this, [this] {
-            if (m_comm)
-                finish(Outcome::PortNotOpen);
+            if (!m_comm)
+                return;
+            m_poll.stop();
+            m_comm = nullptr;
+            Result result;
+            result.outcome = Outcome::PortNotOpen;
+            emit finished(result);
         });
         return;
     }
-    m_since.start();
     m_poll.start();
 }
 
@@ -40,58 +48,16 @@ void LoggerDownload::poll()
     if (!m_comm)
         return;
     const QByteArray chunk = m_comm->takeAll();
-    m_result.arrived += chunk;
-
-    if (!m_comm->isOpen()) {
-        // Nothing more can come; waiting out the silence would pass a cut image
-        // off as a whole one, or a pulled cable as a key never pressed.
-        if (m_collecting)
-            m_result.image += chunk;
-        else if (!chunk.isEmpty() && chunk.front() == LoggerLayout::LeadingByte)
-            m_result.image = chunk;
-        finish(Outcome::PortLost);
+    const bool open = m_comm->isOpen();
+    if (m_receiver.take(chunk, open, nowMs())) {
+        m_poll.stop();
+        m_comm = nullptr;
+        emit finished(m_receiver.result());
         return;
     }
-
-    if (!m_collecting) {
-        m_lastChunkEmpty = chunk.isEmpty();
-        if (!chunk.isEmpty() && chunk.front() == LoggerLayout::LeadingByte) {
-            m_collecting = true;
-            m_result.image = chunk;
-            m_since.start();
-        } else if (m_since.elapsed() >= m_timings.startWaitMs) {
-            finish(m_lastChunkEmpty ? Outcome::NoData : Outcome::IncorrectLeadingByte);
-            return;
-        } else {
-            return;
-        }
-    } else if (!chunk.isEmpty()) {
-        m_result.image += chunk;
-        m_since.start();
-    } else {
-        if (m_since.elapsed() >= m_timings.silenceMs)
-            finish(m_result.image.size() < LoggerLayout::HeaderBytes ? Outcome::TooShort : Outcome::Received);
-        return;
-    }
-
-    if (m_result.image.size() > m_timings.maxBytes) {
-        finish(Outcome::TooMuchData);
-        return;
-    }
-    if (m_result.image.size() > LoggerLayout::FirstRecordOffset)
-        emit recordsArrived(LoggerLayout::recordCount(m_result.image.size()));
-}
-
-void LoggerDownload::finish(Outcome outcome)
-{
-    m_poll.stop();
-    m_comm = nullptr;
-    m_result.outcome = outcome;
-    const bool hasRecords =
-        outcome == Outcome::Received ||
-        (outcome == Outcome::PortLost && m_result.image.size() >= LoggerLayout::HeaderBytes);
-    m_result.records = hasRecords ? LoggerLayout::recordCount(m_result.image.size()) : 0;
-    emit finished(m_result);
+    if (!chunk.isEmpty() && m_receiver.collecting() &&
+        m_receiver.result().image.size() > LoggerLayout::FirstRecordOffset)
+        emit recordsArrived(m_receiver.recordsSoFar());
 }
 
 } // namespace quorvane

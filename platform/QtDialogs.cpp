@@ -1,8 +1,12 @@
 #include "platform/QtDialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -25,14 +29,62 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+const QString EveryFileWithDot = QStringLiteral("*.*");
+
+// "*.*" names every file where the filter's text comes from; Qt's own matching
+// would hide the names without a dot, which recordings often have.
+void offerEveryFile(QFileDialog &dialog)
+{
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    if (!model)
+        return;
+    QStringList patterns = model->nameFilters();
+    if (!patterns.contains(EveryFileWithDot))
+        return;
+    for (QString &pattern : patterns) {
+        if (pattern == EveryFileWithDot)
+            pattern = QStringLiteral("*");
+    }
+    model->setNameFilters(patterns);
+}
+
 } // namespace
+
+int QtDialogs::inputBoxWidth(const QFontMetrics &metrics, const QString &title, const QString &prompt,
+                             int hinted)
+{
+    // The dialog's margins around the prompt, on both sides.
+    const int margins = 2 * 24;
+    return std::max({hinted, metrics.horizontalAdvance(title) + TitleBarExtra,
+                     metrics.horizontalAdvance(prompt) + margins});
+}
+
+void QtDialogs::prepareOpenDialog(QFileDialog &dialog, const QString &filter)
+{
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!filter.contains(EveryFileWithDot)) {
+        dialog.setNameFilter(filter);
+        return;
+    }
+    // The desktop's own dialog would read "*.*" literally.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(filter);
+    offerEveryFile(dialog);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog] { offerEveryFile(dialog); });
+}
 
 QString QtDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &title,
                             const QString &defaultText)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? answer : QString();
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    const QSize hint = dialog.sizeHint();
+    dialog.resize(inputBoxWidth(QFontMetrics(dialog.font()), title, prompt, hint.width()), hint.height());
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 Dialogs::Answer QtDialogs::messageBox(QWidget *parent, const QString &text, Buttons buttons, Icon icon,
@@ -50,7 +102,11 @@ Dialogs::Answer QtDialogs::messageBox(QWidget *parent, const QString &text, Butt
 
 QString QtDialogs::openFileName(QWidget *parent, const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    QFileDialog dialog(parent, title);
+    prepareOpenDialog(dialog, filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter)

@@ -35,6 +35,47 @@ const std::vector<double> &ChartModel::values(int set) const
     return m_values[std::clamp(set, 1, 2) - 1];
 }
 
+QList<QPointF> ChartModel::line(int set) const
+{
+    QList<QPointF> points;
+    if (set < 1 || set > m_sets)
+        return points;
+    const std::vector<double> &source = m_values[set - 1];
+    points.reserve(m_points);
+    for (int p = 0; p < m_points; ++p)
+        points.append(QPointF(p + 1, source[size_t(p)]));
+    return points;
+}
+
+QList<QPointF> ChartModel::bandUpper() const
+{
+    QList<QPointF> points;
+    if (!isBand())
+        return points;
+    points.reserve(m_points);
+    for (int p = 0; p < m_points; ++p)
+        points.append(QPointF(p + 1, std::max(m_values[0][size_t(p)], m_values[1][size_t(p)])));
+    return points;
+}
+
+QList<QPointF> ChartModel::bandLower() const
+{
+    QList<QPointF> points;
+    if (!isBand())
+        return points;
+    points.reserve(m_points);
+    for (int p = 0; p < m_points; ++p)
+        points.append(QPointF(p + 1, std::min(m_values[0][size_t(p)], m_values[1][size_t(p)])));
+    return points;
+}
+
+QStringList ChartModel::legend() const
+{
+    if (!isBand())
+        return {};
+    return {QStringLiteral("highest"), QStringLiteral("lowest")};
+}
+
 void ChartModel::resetData()
 {
     for (auto &set : m_values)

@@ -2,9 +2,14 @@
 // The data and settings of the file plot's line chart, without any drawing:
 // one or two sets of evenly spaced points numbered from 1, X labels and ticks
 // every k points, three titles, a grid style and a fixed or automatic Y range.
-// The renderer draws whatever this holds; callers change it and then redraw.
+// Two sets are a folded plot's highest and lowest value of each point: one
+// signal, drawn as a band between them. The renderer draws whatever this holds;
+// callers change it and then redraw.
 
+#include <QList>
+#include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -27,6 +32,18 @@ public:
     double value(int set, int point) const;
     // The values in point order, for one set.
     const std::vector<double> &values(int set) const;
+
+    // One set is drawn as a line; two are the edges of a band.
+    bool isBand() const { return m_sets == 2; }
+    // The band's edges as (point, value), point by point: the higher and the
+    // lower of the two sets' values, so the edges never cross. Empty for one set.
+    QList<QPointF> bandUpper() const;
+    QList<QPointF> bandLower() const;
+    // What the band's edges are called in the legend: "highest" and "lowest".
+    // Empty for one set, which needs no legend.
+    QStringList legend() const;
+    // The one set's points as (point, value).
+    QList<QPointF> line(int set) const;
 
     // Every value cleared: the chart shows no lines until the next write.
     void resetData();

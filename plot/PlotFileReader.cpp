@@ -1,179 +1,18 @@
 #include "plot/PlotFileReader.h"
 
-#include <QFile>
+#include "recording/FileLines.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace quorvane {
 
 namespace {
-
-// Lines of a file, without their CR LF, out of one buffer. A line is valid
-// until the next call. A line longer than BufferSize is an error: no record
-// file has one, and it keeps a wrong file from eating memory.
-class LineStream {
-public:
-    // The longest line taken, and the most a buffer grows to.
-    static constexpr qint64 BufferSize = qint64(1) << 20;
-
-    // The buffer is left uninitialised: only what was read into it is ever looked
-    // at, and filling a megabyte with zeros on every load cost more than reading
-    // a short file. A file of a megabyte or more is read a megabyte at a time
-    // (fewer, larger reads are measurably quicker on a long recording); a
-    // smaller one in at most SmallFileReads bytes at a time, so that loading a
-    // short file allocates no megabyte. The buffer grows for a line that does
-    // not fit, as a file that grew after it was opened may hold.
-    explicit LineStream(QFile &file) : m_file(file), m_capacity(initialCapacity(file.size()))
-    {
-        m_buffer.reset(new char[size_t(m_capacity)]);
-    }
-
-    bool next(QByteArrayView &line)
-    {
-        for (;;) {
-            const char *base = m_buffer.get();
-            if (m_begin < m_end) {
-                const void *lf = std::memchr(base + m_begin, '\n', size_t(m_end - m_begin));
-                if (lf) {
-                    const qint64 at = static_cast<const char *>(lf) - base;
-                    line = trimmed(base + m_begin, at - m_begin);
-                    m_begin = at + 1;
-                    return true;
-                }
-            }
-            if (m_atEnd) {
-                if (m_begin >= m_end)
-                    return false;
-                line = trimmed(base + m_begin, m_end - m_begin);
-                m_begin = m_end;
-                return true;
-            }
-            if (m_begin > 0) {
-                std::memmove(m_buffer.get(), base + m_begin, size_t(m_end - m_begin));
-                m_end -= m_begin;
-                m_begin = 0;
-            }
-            if (m_end == m_capacity && !grow()) {
-                m_problem = QStringLiteral("a line is longer than %1 bytes").arg(BufferSize);
-                return false;
-            }
-            const qint64 got = m_file.read(m_buffer.get() + m_end, m_capacity - m_end);
-            if (got < 0) {
-                m_problem = m_file.errorString();
-                return false;
-            }
-            if (got == 0)
-                m_atEnd = true;
-            m_end += got;
-        }
-    }
-
-    // Back to the start of the file.
-    bool rewind()
-    {
-        m_begin = m_end = 0;
-        m_atEnd = false;
-        if (!m_file.seek(0)) {
-            m_problem = m_file.errorString();
-            return false;
-        }
-        return true;
-    }
-
-    // Counts the lines from here to the end of the file (a last line without
-    // its line end counts too), reading on in whole buffers.
-    qint64 countRest()
-    {
-        qint64 lines = 0;
-        bool pending = false; // characters after the last line end seen
-        for (;;) {
-            const char *from = m_buffer.get() + m_begin;
-            const char *to = m_buffer.get() + m_end;
-            if (from < to) {
-                // memchr runs on the processor's widest words; a plain count loop does not.
-                for (const char *at = from;
-                     (at = static_cast<const char *>(std::memchr(at, '\n', size_t(to - at)))) != nullptr;
-                     ++at)
-                    ++lines;
-                pending = to[-1] != '\n';
-            }
-            m_begin = m_end = 0;
-            if (m_atEnd)
-                return lines + (pending ? 1 : 0);
-            const qint64 got = m_file.read(m_buffer.get(), m_capacity);
-            if (got < 0) {
-                m_problem = m_file.errorString();
-                return lines;
-            }
-            if (got == 0)
-                m_atEnd = true;
-            m_end = got;
-        }
-    }
-
-    // Skips up to n lines; the number skipped.
-    qint64 skip(qint64 n)
-    {
-        QByteArrayView line;
-        qint64 done = 0;
-        while (done < n && next(line))
-            ++done;
-        return done;
-    }
-
-    bool failed() const { return !m_problem.isEmpty(); }
-    QString problem() const { return m_problem; }
-
-private:
-    static constexpr qint64 SmallestBuffer = 4096;
-    static constexpr qint64 SmallFileReads = qint64(64) << 10;
-
-    static qint64 initialCapacity(qint64 fileSize)
-    {
-        if (fileSize >= BufferSize)
-            return BufferSize;
-        return std::clamp<qint64>(fileSize + 1, SmallestBuffer, SmallFileReads);
-    }
-
-    // Doubles the buffer, up to BufferSize, keeping what it holds; false when it
-    // is already that large.
-    bool grow()
-    {
-        if (m_capacity >= BufferSize)
-            return false;
-        const qint64 capacity = std::min(m_capacity * 2, BufferSize);
-        std::unique_ptr<char[]> buffer(new char[size_t(capacity)]);
-        std::memcpy(buffer.get(), m_buffer.get() + m_begin, size_t(m_end - m_begin));
-        m_end -= m_begin;
-        m_begin = 0;
-        m_buffer = std::move(buffer);
-        m_capacity = capacity;
-        return true;
-    }
-
-    static QByteArrayView trimmed(const char *data, qint64 size)
-    {
-        if (size > 0 && data[size - 1] == '\r')
-            --size;
-        return QByteArrayView(data, size);
-    }
-
-    QFile &m_file;
-    qint64 m_capacity;
-    std::unique_ptr<char[]> m_buffer;
-    qint64 m_begin = 0;
-    qint64 m_end = 0;
-    bool m_atEnd = false;
-    QString m_problem;
-};
 
 // Characters from 1-based position `from`, `count` of them or fewer at the line's end.
 QByteArrayView slice(QByteArrayView line, int from, int count)
@@ -275,31 +114,212 @@ double leadingNumber(const char *begin, const char *end)
     return negative ? -value : value;
 }
 
-PlotLoadResult fail(PlotLoadResult result, PlotLoadResult::Outcome outcome, const QString &problem)
-{
-    result.outcome = outcome;
-    result.problem = problem;
-    return result;
-}
-
-// Labels go in at 1 + k * (i - 1), as collected.
-void placeLabels(const PlotState &state, ChartModel &chart)
-{
-    for (qsizetype i = 0; i < state.timeLabels.size(); ++i)
-        chart.setLabel(int(1 + qint64(state.labelInterval) * i), state.timeLabels[i]);
-}
-
-void collectLabel(PlotState &state, qint64 point, QByteArrayView line)
-{
-    if (isLabelledPoint(point, state.labelInterval) && state.timeLabels.size() < PlotState::MaxTimeLabels)
-        state.timeLabels << timeLabel(line);
-}
-
 int labelIntervalFor(qint64 points)
 {
     return int(std::max<qint64>(1, nearestWhole(double(points) / 5.0)));
 }
 
+// Records folded into each point: 1 below MaxPoints records, else as many as
+// keep the points at 1800 or fewer.
+qint64 recordsPerPointFor(qint64 records)
+{
+    return records >= ChartModel::MaxPoints ? (records + 1799) / 1800 : 1;
+}
+
+// The most points a plot with c records per point has.
+qint64 pointsAllowedFor(qint64 c)
+{
+    return c == 1 ? ChartModel::MaxPoints - 1 : 1800;
+}
+
+// Of a line, only what the plot looks at is kept: the fields end at character
+// 50, and lineLength() tells the length of the rest.
+constexpr qsizetype KeptBytes = 64;
+
+// Characters a time label is made of.
+constexpr int TimeWidth = 10;
+
+// Points being built: the maxima and minima of c records each, with the time
+// of each point's first record, kept as bytes until the labels are chosen.
+class PointFold {
+public:
+    PointFold(qint64 c, int start, int width)
+        : m_c(c), m_allowed(pointsAllowedFor(c)), m_start(start), m_width(width)
+    {
+    }
+
+    void add(QByteArrayView line)
+    {
+        const qint64 point = m_records++ / m_c;
+        if (point >= m_allowed) {
+            m_overflow = true; // another fold: the points are made again
+            return;
+        }
+        const double v = fieldValue(line, m_start, m_width);
+        if (point == qint64(m_high.size())) {
+            m_high.push_back(v);
+            m_low.push_back(v);
+            const QByteArrayView time = line.first(std::min<qsizetype>(line.size(), TimeWidth));
+            m_times.append(time);
+            m_times.append(TimeWidth - time.size(), '\0');
+        } else {
+            m_high.back() = std::max(m_high.back(), v);
+            m_low.back() = std::min(m_low.back(), v);
+        }
+    }
+
+    qint64 records() const { return m_records; }
+    // Whether the points are those of `records` records.
+    bool fits(qint64 records) const { return !m_overflow && recordsPerPointFor(records) == m_c; }
+
+    // The points into the result, labelled every k.
+    void into(PlotRead &read)
+    {
+        const qint64 points = qint64(m_high.size());
+        read.plotted = true;
+        read.recordsPerPoint = int(m_c);
+        read.labelInterval = labelIntervalFor(points);
+        read.timeLabels.clear();
+        for (qint64 p = 1; p <= points && read.timeLabels.size() < PlotState::MaxTimeLabels; ++p) {
+            if (!isLabelledPoint(p, read.labelInterval))
+                continue;
+            const QByteArrayView time = QByteArrayView(m_times).sliced((p - 1) * TimeWidth, TimeWidth);
+            const qsizetype length = time.indexOf('\0');
+            read.timeLabels << timeLabel(length < 0 ? time : time.first(length));
+        }
+        read.high = std::move(m_high);
+        if (m_c > 1)
+            read.low = std::move(m_low);
+    }
+
+private:
+    qint64 m_c;
+    qint64 m_allowed;
+    int m_start;
+    int m_width;
+    qint64 m_records = 0;
+    bool m_overflow = false;
+    std::vector<double> m_high;
+    std::vector<double> m_low;
+    QByteArray m_times;
+};
+
+PlotRead failed(PlotRead read, PlotRead::Outcome outcome, const QString &problem, const FileLines &file)
+{
+    read.outcome = outcome;
+    read.problem = problem;
+    read.bytesRead = file.bytesRead();
+    return read;
+}
+
+PlotRead notOpened(const FileLines &file)
+{
+    PlotRead read;
+    read.outcome = PlotRead::NotOpened;
+    read.problem = file.errorString();
+    read.notRegularFile = file.notRegularFile();
+    return read;
+}
+
+QString tooLong()
+{
+    return QStringLiteral("a line is longer than %1 bytes").arg(PlotRead::LongestLine);
+}
+
+// Reads on to the end of the file as it was opened, counting the lines.
+qint64 countLines(FileLines &file)
+{
+    qint64 lines = 0;
+    QByteArrayView line;
+    while (file.position() < file.size() && file.readLine(line, 0))
+        ++lines;
+    return lines;
+}
+
+// What the first line, or the heading's next one, says: the layout, the heading, the Y title.
+struct FirstLines {
+    bool wellFormed = false;
+    bool heading = false;
+    QString unit; // positions 12-18 of the first line
+    char column50 = ' ';
+    qint64 firstLength = 0;
+};
+
+FirstLines firstLineOf(QByteArrayView line, qint64 length)
+{
+    FirstLines first;
+    first.wellFormed = CheckRecordFormat(line) == 1;
+    first.heading = slice(line, 7, 4) == QByteArrayView("TIME");
+    first.unit = QString::fromLatin1(slice(line, 12, 7));
+    first.column50 = line.size() >= 50 ? line[49] : ' ';
+    first.firstLength = length;
+    return first;
+}
+
+// The Y title of a file without a heading, from its first line and the field plotted.
+std::optional<QString> titleFor(const FirstLines &first, int column)
+{
+    if (column == PlotState::ValueColumn)
+        return first.unit;
+    if (column != PlotState::TemperatureColumn)
+        return std::nullopt;
+    if (first.unit == u"    CMM")
+        return QStringLiteral("m2");
+    if (first.unit == u"    CFM")
+        return QStringLiteral("ft2");
+    if (first.column50 == 'C')
+        return QStringLiteral("degree C");
+    if (first.column50 == 'F')
+        return QStringLiteral("degree F");
+    return std::nullopt;
+}
+
+// The records a file of one record width holds from `from` on, each of them
+// `width` bytes with a line end of `end` bytes, the last one perhaps without
+// it; nothing when the size or the last record says otherwise. The last record
+// is read to check it starts where the width puts it and has the layout.
+std::optional<qint64> recordsBySize(FileLines &file, qint64 from, qint64 width, qint64 end)
+{
+    const qint64 rest = file.size() - from;
+    if (width <= end || rest <= 0)
+        return std::nullopt;
+    qint64 records = rest / width;
+    qint64 last = width;
+    if (rest % width == width - end) {
+        ++records; // the last line has no line end
+        last = width - end;
+    } else if (rest % width != 0) {
+        return std::nullopt;
+    }
+    const qint64 lastStart = file.size() - last;
+    QByteArrayView line;
+    if (lastStart <= from)
+        return records;
+    // The byte before the last record ends a line; the record then ends the file.
+    if (!file.seek(lastStart - 1) || !file.readLine(line, KeptBytes) || file.position() != lastStart ||
+        !file.readLine(line, KeptBytes) || file.lineLength() != width - end ||
+        file.position() != file.size() || CheckRecordFormat(line) != 1)
+        return std::nullopt;
+    return records;
+}
+
+// After a first line that lacks the record layout, the caller's answer; the
+// lines are counted all the same, so that a range offers the file's total.
+std::optional<PlotRead> declinedOrOn(PlotRead &read, FileLines &file, const FirstLines &first,
+                                     const std::function<bool()> &proceedAnyway)
+{
+    if (first.wellFormed || (proceedAnyway && proceedAnyway()))
+        return std::nullopt;
+    const qint64 lines = 1 + countLines(file);
+    if (file.error() != 0)
+        return failed(read, PlotRead::Failed, file.errorString(), file);
+    read.lines = lines;
+    const qint64 records = first.heading ? lines - 1 : lines;
+    if (records > std::numeric_limits<qint32>::max())
+        return failed(read, PlotRead::Failed, QStringLiteral("the file has too many lines"), file);
+    read.recordCount = qint32(records);
+    return failed(read, PlotRead::Declined, QStringLiteral("the first line is not a record"), file);
+}
 } // namespace
 
 int CheckRecordFormat(QByteArrayView line)
@@ -334,159 +354,204 @@ qint64 nearestWhole(double value)
     return qint64(std::nearbyint(value));
 }
 
-PlotLoadResult LoadPlotFile(PlotState &state, ChartModel &chart, const std::function<bool()> &proceedAnyway,
-                            const std::function<void()> &opened)
+PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proceedAnyway,
+                      const std::function<void()> &opened)
 {
-    PlotLoadResult result;
-    state.sequenceOffset = 0;
-    QFile file(state.plotFileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(result, PlotLoadResult::NotOpened, file.errorString());
-    state.zoomEnabled = true;
+    FileLines file;
+    if (!file.open(state.plotFileName))
+        return notOpened(file);
     if (opened)
         opened();
-
-    LineStream stream(file);
+    PlotRead read;
     QByteArrayView line;
-    if (!stream.next(line))
-        return fail(result, PlotLoadResult::Failed,
-                    stream.failed() ? stream.problem() : QStringLiteral("the file is empty"));
-    const qint64 firstLength = line.size();
-    const bool wellFormed = CheckRecordFormat(line) == 1;
-    const bool heading = slice(line, 7, 4) == QByteArrayView("TIME");
-    const QString unit = QString::fromLatin1(slice(line, 12, 7));
-    const char column50 = line.size() >= 50 ? line[49] : ' ';
-    result.estimatedRecords = nearestWhole(double(file.size()) / double(firstLength + 2));
-    result.headingLine = heading;
+    if (!file.readLine(line, KeptBytes))
+        return failed(read, PlotRead::Failed,
+                      file.error() != 0 ? file.errorString() : QStringLiteral("the file is empty"), file);
+    const FirstLines first = firstLineOf(line, file.lineLength());
+    read.estimatedRecords = nearestWhole(double(file.size()) / double(first.firstLength + 2));
+    read.headingLine = first.heading;
+    if (auto declined = declinedOrOn(read, file, first, proceedAnyway))
+        return *declined;
+    read.newPlot = true;
 
-    // The estimate from the first line's length drops or invents records when
-    // the lines differ in length (a heading, a short last line): count them.
-    const qint64 lines = 1 + stream.countRest();
-    if (stream.failed())
-        return fail(result, PlotLoadResult::Failed, stream.problem());
-    result.lines = lines;
-    const qint64 records = heading ? lines - 1 : lines;
-    if (records > std::numeric_limits<qint32>::max())
-        return fail(result, PlotLoadResult::Failed, QStringLiteral("the file has too many lines"));
-    state.recordCount = qint32(records);
-
-    if (!wellFormed && !(proceedAnyway && proceedAnyway()))
-        return fail(result, PlotLoadResult::Declined, QStringLiteral("the first line is not a record"));
-
-    state.userYMin = false;
-    state.userYMax = false;
-    chart.yAxisStyle = ChartModel::YAxisAuto;
-
-    if (!stream.rewind())
-        return fail(result, PlotLoadResult::Failed, stream.problem());
-    if (heading) {
-        stream.skip(1);
-        QByteArrayView second;
-        if (stream.next(second))
-            chart.leftTitle = QString::fromLatin1(slice(second, 12, 7));
-        if (!stream.rewind() || stream.skip(1) != 1)
-            return fail(result, PlotLoadResult::Failed, stream.problem());
-    } else if (state.dataColumnStart == PlotState::ValueColumn) {
-        chart.leftTitle = unit;
-    } else if (state.dataColumnStart == PlotState::TemperatureColumn) {
-        if (unit == u"    CMM")
-            chart.leftTitle = QStringLiteral("m2");
-        else if (unit == u"    CFM")
-            chart.leftTitle = QStringLiteral("ft2");
-        else if (column50 == 'C')
-            chart.leftTitle = QStringLiteral("degree C");
-        else if (column50 == 'F')
-            chart.leftTitle = QStringLiteral("degree F");
-    }
-    if (records <= 0)
-        return fail(result, PlotLoadResult::Failed, QStringLiteral("the file holds no records"));
-
-    const int start = state.dataColumnStart;
-    const int width = state.dataColumnWidth;
-    state.timeLabels.clear();
-    if (records >= ChartModel::MaxPoints) {
-        const qint64 c = (records + 1799) / 1800;
-        const qint64 points = (records + c - 1) / c;
-        state.recordsPerPoint = int(c);
-        state.labelInterval = labelIntervalFor(points);
-        chart.setShape(2, int(points));
-        chart.setLabelEvery(state.labelInterval);
-        qint64 point = 1;
-        bool wrapped = false;
-        while (stream.next(line)) {
-            if (!wrapped)
-                collectLabel(state, point, line);
-            double high = fieldValue(line, start, width);
-            double low = high;
-            for (qint64 taken = 1; taken < c && stream.next(line); ++taken) {
-                const double v = fieldValue(line, start, width);
-                high = std::max(high, v);
-                low = std::min(low, v);
-            }
-            chart.setValue(1, int(point), high);
-            chart.setValue(2, int(point), low);
-            // Lines beyond the count (the file grew meanwhile) start over at point 1.
-            if (point == points) {
-                point = 1;
-                wrapped = true;
-            } else {
-                ++point;
-            }
-        }
+    // The first record: the line read, or the one after a heading.
+    qint64 recordsFrom = 0;
+    bool anyRecord = true;
+    if (first.heading) {
+        recordsFrom = file.position();
+        anyRecord = file.position() < file.size() && file.readLine(line, KeptBytes);
+        if (anyRecord)
+            read.leftTitle = QString::fromLatin1(slice(line, 12, 7));
     } else {
-        state.recordsPerPoint = 1;
-        state.labelInterval = labelIntervalFor(records);
-        chart.setShape(1, int(records));
-        chart.setLabelEvery(state.labelInterval);
-        qint64 point = 1;
-        while (point <= records && stream.next(line)) {
-            collectLabel(state, point, line);
-            chart.setValue(1, int(point), fieldValue(line, start, width));
-            ++point;
-        }
+        read.leftTitle = titleFor(first, state.dataColumnStart);
     }
-    if (stream.failed())
-        return fail(result, PlotLoadResult::Failed, stream.problem());
-    placeLabels(state, chart);
-    result.outcome = PlotLoadResult::Loaded;
-    return result;
+    // The fold comes from the count the first record's width gives; the
+    // records counted on the way tell whether it was the right one.
+    const qint64 width = file.position() - recordsFrom;
+    const qint64 guessed = anyRecord && width > 0 ? (file.size() - recordsFrom + width - 1) / width : 0;
+    const auto fold = [&](PointFold &points, qint64 records) {
+        if (file.lineLength() > PlotRead::LongestLine)
+            return false;
+        points.add(line);
+        while (points.records() < records && file.position() < file.size() &&
+               file.readLine(line, KeptBytes)) {
+            if (file.lineLength() > PlotRead::LongestLine)
+                return false;
+            points.add(line);
+        }
+        return true;
+    };
+    PointFold points(recordsPerPointFor(guessed), state.dataColumnStart, state.dataColumnWidth);
+    if (anyRecord && !fold(points, std::numeric_limits<qint64>::max()))
+        return failed(read, PlotRead::Failed, tooLong(), file);
+    if (file.error() != 0)
+        return failed(read, PlotRead::Failed, file.errorString(), file);
+    const qint64 records = anyRecord ? points.records() : 0;
+    read.lines = records + (first.heading ? 1 : 0);
+    if (records > std::numeric_limits<qint32>::max())
+        return failed(read, PlotRead::Failed, QStringLiteral("the file has too many lines"), file);
+    read.recordCount = qint32(records);
+    if (records <= 0)
+        return failed(read, PlotRead::Failed, QStringLiteral("the file holds no records"), file);
+
+    if (!points.fits(records)) {
+        // The lines differ in width: read again with the fold the count gives.
+        PointFold again(recordsPerPointFor(records), state.dataColumnStart, state.dataColumnWidth);
+        if (!file.seek(recordsFrom) || !file.readLine(line, KeptBytes))
+            return failed(read, PlotRead::Failed,
+                          file.error() != 0 ? file.errorString()
+                                            : QStringLiteral("the file has fewer lines than before"),
+                          file);
+        if (!fold(again, records))
+            return failed(read, PlotRead::Failed, tooLong(), file);
+        if (file.error() != 0)
+            return failed(read, PlotRead::Failed, file.errorString(), file);
+        points = std::move(again);
+    }
+    points.into(read);
+    read.sequenceOffset = 0;
+    read.outcome = PlotRead::Loaded;
+    read.bytesRead = file.bytesRead();
+    return read;
 }
 
-PlotLoadResult LoadPlotRange(PlotState &state, ChartModel &chart, qint64 start, qint64 count,
-                             const std::function<void()> &opened)
+PlotRead ReadPlotRange(const PlotState &state, qint64 start, qint64 count,
+                       const std::function<void()> &opened)
 {
-    PlotLoadResult result;
-    QFile file(state.plotFileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(result, PlotLoadResult::NotOpened, file.errorString());
+    FileLines file;
+    if (!file.open(state.plotFileName))
+        return notOpened(file);
     if (opened)
         opened();
+    PlotRead read;
     count = std::clamp<qint64>(count, 1, ChartModel::MaxPoints);
-    state.sequenceOffset = qint32(start - 1);
-    LineStream stream(file);
-    if (start > 1 && stream.skip(start - 1) != start - 1)
-        return fail(result, PlotLoadResult::Failed,
-                    stream.failed() ? stream.problem()
-                                    : QStringLiteral("the file has fewer lines than before"));
-
-    state.recordsPerPoint = 1;
-    state.labelInterval = labelIntervalFor(count);
-    chart.setShape(1, int(count));
-    chart.setLabelEvery(state.labelInterval);
-    state.timeLabels.clear();
     QByteArrayView line;
+    for (qint64 skipped = 0; skipped < start - 1; ++skipped)
+        if (!file.readLine(line, 0))
+            return failed(read, PlotRead::Failed,
+                          file.error() != 0 ? file.errorString()
+                                            : QStringLiteral("the file has fewer lines than before"),
+                          file);
+    read.recordsPerPoint = 1;
+    read.labelInterval = labelIntervalFor(count);
+    read.sequenceOffset = qint32(start - 1);
+    read.high.assign(size_t(count), 0.0);
     qint64 point = 1;
-    while (point <= count && stream.next(line)) {
-        collectLabel(state, point, line);
-        chart.setValue(1, int(point), fieldValue(line, state.dataColumnStart, state.dataColumnWidth));
-        ++point;
+    for (; point <= count && file.readLine(line, KeptBytes); ++point) {
+        if (isLabelledPoint(point, read.labelInterval) && read.timeLabels.size() < PlotState::MaxTimeLabels)
+            read.timeLabels << timeLabel(line);
+        read.high[size_t(point - 1)] = fieldValue(line, state.dataColumnStart, state.dataColumnWidth);
     }
-    if (stream.failed())
-        return fail(result, PlotLoadResult::Failed, stream.problem());
-    placeLabels(state, chart);
-    result.lines = point - 1;
-    result.outcome = PlotLoadResult::Loaded;
-    return result;
+    if (file.error() != 0)
+        return failed(read, PlotRead::Failed, file.errorString(), file);
+    read.plotted = true;
+    read.lines = point - 1;
+    read.outcome = PlotRead::Loaded;
+    read.bytesRead = file.bytesRead();
+    return read;
+}
+
+PlotRead ReadPlotHeading(const PlotState &state, const std::function<bool()> &proceedAnyway)
+{
+    FileLines file;
+    if (!file.open(state.plotFileName))
+        return notOpened(file);
+    PlotRead read;
+    QByteArrayView line;
+    if (!file.readLine(line, KeptBytes))
+        return failed(read, PlotRead::Failed,
+                      file.error() != 0 ? file.errorString() : QStringLiteral("the file is empty"), file);
+    const FirstLines first = firstLineOf(line, file.lineLength());
+    read.estimatedRecords = nearestWhole(double(file.size()) / double(first.firstLength + 2));
+    read.headingLine = first.heading;
+    if (auto declined = declinedOrOn(read, file, first, proceedAnyway))
+        return *declined;
+    read.newPlot = true;
+
+    qint64 recordsFrom = 0;
+    bool anyRecord = true;
+    if (first.heading) {
+        recordsFrom = file.position();
+        anyRecord = file.position() < file.size() && file.readLine(line, KeptBytes);
+        if (anyRecord)
+            read.leftTitle = QString::fromLatin1(slice(line, 12, 7));
+    } else {
+        read.leftTitle = titleFor(first, state.dataColumnStart);
+    }
+    const qint64 width = file.position() - recordsFrom;
+    const qint64 end = width - file.lineLength();
+    std::optional<qint64> records;
+    if (!anyRecord)
+        records = 0;
+    else if (CheckRecordFormat(line) == 1)
+        records = recordsBySize(file, recordsFrom, width, end);
+    if (!records) {
+        // Not one width: counted.
+        if (file.error() == 0 && file.seek(recordsFrom))
+            records = countLines(file);
+        if (file.error() != 0)
+            return failed(read, PlotRead::Failed, file.errorString(), file);
+    }
+    read.lines = *records + (first.heading ? 1 : 0);
+    if (*records > std::numeric_limits<qint32>::max())
+        return failed(read, PlotRead::Failed, QStringLiteral("the file has too many lines"), file);
+    read.recordCount = qint32(*records);
+    if (*records <= 0)
+        return failed(read, PlotRead::Failed, QStringLiteral("the file holds no records"), file);
+    read.outcome = PlotRead::Loaded;
+    read.bytesRead = file.bytesRead();
+    return read;
+}
+
+void applyPlotRead(const PlotRead &read, PlotState &state, ChartModel &chart)
+{
+    if (read.recordCount)
+        state.recordCount = *read.recordCount;
+    if (read.newPlot) {
+        state.userYMin = false;
+        state.userYMax = false;
+        chart.yAxisStyle = ChartModel::YAxisAuto;
+    }
+    if (read.leftTitle)
+        chart.leftTitle = *read.leftTitle;
+    if (!read.plotted)
+        return;
+    state.recordsPerPoint = read.recordsPerPoint;
+    state.labelInterval = read.labelInterval;
+    state.sequenceOffset = read.sequenceOffset;
+    state.timeLabels = read.timeLabels;
+    const bool folded = !read.low.empty();
+    const int points = int(read.high.size());
+    chart.setShape(folded ? 2 : 1, points);
+    chart.setLabelEvery(read.labelInterval);
+    for (int p = 1; p <= points; ++p) {
+        chart.setValue(1, p, read.high[size_t(p - 1)]);
+        if (folded)
+            chart.setValue(2, p, read.low[size_t(p - 1)]);
+    }
+    // Labels go in at 1 + k * (i - 1), as collected.
+    for (qsizetype i = 0; i < state.timeLabels.size(); ++i)
+        chart.setLabel(int(1 + qint64(state.labelInterval) * i), state.timeLabels[i]);
 }
 
 } // namespace quorvane

@@ -1,7 +1,7 @@
 #pragma once
 // What the plot window remembers about the file it plots: the file, the field
 // plotted, the record count and how records map onto points and X labels.
-// The reader and the range command fill it; the window keeps one.
+// What the reader returns is applied to it; the window keeps one.
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +27,6 @@ struct PlotState {
     qint32 sequenceOffset = 0; // records before the first plotted one
     bool userYMin = false;
     bool userYMax = false;
-    bool zoomEnabled = false; // set by the first load that opened its file
 };
 
 } // namespace quorvane

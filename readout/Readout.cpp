@@ -1,8 +1,9 @@
 #include "readout/Readout.h"
 
-#include "common/NumberText.h"
 #include "common/PatternFormat.h"
 #include "readout/SampleRules.h"
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -18,9 +19,6 @@ Readout::Readout(Globals &globals, ReadoutBoxes &boxes, const Clock &clock, QObj
 void Readout::Label1_Change(int index)
 {
     switch (index) {
-    case B::SampleTime:
-        emit sampleTimeChanged();
-        break;
     case B::Time:
         emit sampleStamped();
         break;
@@ -55,7 +53,7 @@ int Readout::Timer1_Timer()
 {
     m_tickTime = m_clock.secondsSinceMidnight();
     ++m_globals.SampleTickCount;
-    if (!(numericValue(m_boxes.text(B::SampleTime)) > m_globals.SampleTickCount)) {
+    if (!(m_sampleSeconds > m_globals.SampleTickCount)) {
         m_globals.SampleTickCount = 0;
         takeSample();
     }
@@ -97,15 +95,31 @@ bool Readout::applySampleTime(const QString &answer)
     const std::optional<int> seconds = sampleSecondsFromAnswer(answer);
     if (!seconds)
         return false;
-    m_globals.TickPeriodMs = 1000;
-    m_globals.SampleTickCount = *seconds - 1; // the next tick takes a sample
-    m_boxes.setText(B::SampleTime, sampleTimeText(*seconds));
+    setSampleSeconds(*seconds);
     return true;
+}
+
+void Readout::setSampleSeconds(int seconds)
+{
+    seconds = std::clamp(seconds, MinSampleSeconds, MaxSampleSeconds);
+    const bool changed = seconds != m_sampleSeconds;
+    m_sampleSeconds = seconds;
+    m_globals.TickPeriodMs = 1000;
+    sampleAtNextTick();
+    m_boxes.setText(B::SampleTime, sampleTimeText(seconds));
+    // The same time typed again leaves the displays' time axis as it is.
+    if (changed)
+        emit sampleTimeChanged();
+}
+
+void Readout::sampleAtNextTick()
+{
+    m_globals.SampleTickCount = m_sampleSeconds - 1;
 }
 
 QString Readout::sampleTimeDefault() const
 {
-    return formatPattern(numericValue(m_boxes.text(B::SampleTime)), QStringLiteral("#0.0"));
+    return formatPattern(double(m_sampleSeconds), QStringLiteral("#0.0"));
 }
 
 void Readout::setUpperLimit(const QString &answer)

@@ -1,7 +1,8 @@
 #pragma once
 // The readout logic: reacts to box changes (minimum, maximum, and signals for
 // whatever displays the reading), takes the samples on the sample tick (limit
-// alarm, time stamp, sample signal) and applies the settings.
+// alarm, time stamp, sample signal) and applies the settings. The sample time is
+// kept here in whole seconds; its box only shows it.
 
 #include "common/Clock.h"
 #include "readout/Globals.h"
@@ -27,7 +28,12 @@ public:
 
     // Applies a typed sample time; false when the answer changes nothing.
     bool applySampleTime(const QString &answer);
-    // The number of the sample time box, as the default answer shows it.
+    // Seconds between samples, clamped to 1..32767; the next tick takes a sample.
+    void setSampleSeconds(int seconds);
+    int sampleSeconds() const { return m_sampleSeconds; }
+    // Makes the next sample tick take a sample (a recording starts).
+    void sampleAtNextTick();
+    // The sample time as the default answer shows it, "5.0".
     QString sampleTimeDefault() const;
     // Limits are stored as typed; an empty answer switches the limit off.
     void setUpperLimit(const QString &answer);
@@ -60,6 +66,7 @@ private:
     ReadoutBoxes &m_boxes;
     const Clock &m_clock;
     double m_tickTime = 0;
+    int m_sampleSeconds = 1; // the box's "1.0 SEC"
 };
 
 } // namespace quorvane

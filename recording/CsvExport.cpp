@@ -1,5 +1,6 @@
 #include "recording/CsvExport.h"
 
+#include "recording/FileLines.h"
 #include "recording/RecordingFile.h"
 
 #include <QIODevice>
@@ -10,17 +11,17 @@ namespace quorvane {
 
 namespace {
 
-bool needsQuotes(QByteArrayView field)
+bool needsQuotes(QByteArrayView field, char delimiter)
 {
     for (char c : field)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+        if (c == delimiter || c == '"' || c == '\r' || c == '\n')
             return true;
     return false;
 }
 
-void appendQuoted(QByteArrayView field, QByteArray &out)
+void appendQuoted(QByteArrayView field, QByteArray &out, char delimiter = ',')
 {
-    if (!needsQuotes(field)) {
+    if (!needsQuotes(field, delimiter)) {
         out.append(field);
         return;
     }
@@ -37,6 +38,20 @@ void appendQuoted(QByteArrayView field, QByteArray &out)
 // while a longer line only needs its length for the report.
 constexpr qsizetype KeptLineBytes = RecordingFile::LineLength + 1;
 
+// "hh:mm:ss" with an optional fraction as tenths of a second; -1 when it is no such time.
+int tenthsOfDay(QByteArrayView t)
+{
+    auto digit = [&](qsizetype i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+    if (t.size() < 8 || !digit(0) || !digit(1) || t[2] != ':' || !digit(3) || !digit(4) || t[5] != ':' ||
+        !digit(6) || !digit(7))
+        return -1;
+    const int h = (t[0] - '0') * 10 + t[1] - '0', m = (t[3] - '0') * 10 + t[4] - '0',
+              s = (t[6] - '0') * 10 + t[7] - '0';
+    if (h > 23 || m > 59 || s > 59 || (t.size() > 8 && (t[8] != '.' || !digit(9))))
+        return -1;
+    return ((h * 60 + m) * 60 + s) * 10 + (t.size() > 8 ? t[9] - '0' : 0);
+}
+
 } // namespace
 
 QByteArray CsvExport::quoted(QByteArrayView field)
@@ -51,10 +66,47 @@ CsvExport::Converter::Converter(SkippedLineReport onSkipped) : m_onSkipped(std::
 {
 }
 
-void CsvExport::Converter::convertLine(QByteArrayView kept, qsizetype length, char last, QByteArray &csv)
+void CsvExport::Converter::appendRow(const std::array<QByteArrayView, 7> &fields, QByteArray &csv)
+{
+    const char delimiter = m_options.delimiter;
+    if (m_options.date) {
+        const int time = tenthsOfDay(fields[0]);
+        if (time >= 0) {
+            if (m_previousTime >= 0 && time < m_previousTime)
+                ++m_day;
+            m_previousTime = time;
+            csv += m_options.date->addDays(m_day).toString(Qt::ISODate).toLatin1();
+            csv += 'T';
+            csv += fields[0];
+        }
+        csv += delimiter;
+    }
+    for (int i = 0; i < RecordingFile::FieldCount; ++i) {
+        if (i > 0)
+            csv += delimiter;
+        const QByteArrayView field = fields[std::size_t(i)];
+        // Range, value and temperature or area: numbers a spreadsheet should read as such.
+        if (m_options.decimalComma && i >= 2 && i <= 4 && field.contains('.')) {
+            QByteArray number = field.toByteArray();
+            number.replace('.', ',');
+            appendQuoted(number, csv, delimiter);
+        } else {
+            appendQuoted(field, csv, delimiter);
+        }
+    }
+    csv += "\r\n";
+}
+
+QByteArray CsvExport::header(const CsvOptions &options)
+{
+    QByteArray text = options.date ? QByteArray("datetime,") + Header : QByteArray(Header);
+    text.replace(',', options.delimiter);
+    return text;
+}
+
+void CsvExport::Converter::convertLine(QByteArrayView kept, qsizetype textLength, QByteArray &csv)
 {
     ++m_lineNumber;
-    const qsizetype textLength = length - (length > 0 && last == '\r' ? 1 : 0);
     std::array<QByteArrayView, RecordingFile::FieldCount> fields;
     QString problem;
     if (textLength != RecordingFile::LineLength) {
@@ -64,12 +116,7 @@ void CsvExport::Converter::convertLine(QByteArrayView kept, qsizetype length, ch
             QStringLiteral(" characters instead of %1").arg(RecordingFile::LineLength);
         problem = QString::number(textLength) + insteadOf;
     } else if (RecordingFile::splitLine(kept.first(textLength), fields, &problem)) {
-        for (int i = 0; i < RecordingFile::FieldCount; ++i) {
-            if (i > 0)
-                csv += ',';
-            appendQuoted(fields[std::size_t(i)], csv);
-        }
-        csv += "\r\n";
+        appendRow(fields, csv);
         ++m_rows;
         return;
     }
@@ -83,9 +130,12 @@ void CsvExport::Converter::keep(QByteArrayView piece)
     const qsizetype room = KeptLineBytes - m_partial.size();
     if (room > 0)
         m_partial.append(piece.first(std::min(room, piece.size())));
-    if (!piece.isEmpty())
-        m_partialLast = piece.back();
     m_partialLength += piece.size();
+}
+
+void CsvExport::Converter::addLine(QByteArrayView kept, qsizetype length, QByteArray &csv)
+{
+    convertLine(kept, length, csv);
 }
 
 void CsvExport::Converter::feed(QByteArrayView bytes, QByteArray &csv)
@@ -93,22 +143,35 @@ void CsvExport::Converter::feed(QByteArrayView bytes, QByteArray &csv)
     const char *data = bytes.data();
     const qsizetype size = bytes.size();
     qsizetype start = 0;
+    // The LF of a CR LF cut between two pieces ends no second line.
+    if (m_afterCr && size > 0) {
+        m_afterCr = false;
+        if (data[0] == '\n')
+            start = 1;
+    }
     while (start < size) {
-        const void *found = std::memchr(data + start, '\n', std::size_t(size - start));
-        if (!found) {
+        // The line ends every reader knows: LF, CR LF and a CR alone.
+        const char *found = FileLines::findLineEnd(data + start, data + size);
+        if (found == data + size) {
             // The line goes on in the next piece.
             keep(QByteArrayView(data + start, size - start));
             return;
         }
-        const qsizetype end = static_cast<const char *>(found) - data;
+        const qsizetype end = found - data;
         const QByteArrayView piece(data + start, end - start);
         if (m_partialLength == 0) {
-            convertLine(piece, piece.size(), piece.isEmpty() ? '\0' : piece.back(), csv);
+            convertLine(piece, piece.size(), csv);
         } else {
             keep(piece);
             finish(csv);
         }
         start = end + 1;
+        if (*found == '\r') {
+            if (start == size)
+                m_afterCr = true;
+            else if (data[start] == '\n')
+                ++start;
+        }
     }
 }
 
@@ -116,7 +179,7 @@ void CsvExport::Converter::finish(QByteArray &csv)
 {
     if (m_partialLength == 0)
         return;
-    convertLine(m_partial, m_partialLength, m_partialLast, csv);
+    convertLine(m_partial, m_partialLength, csv);
     m_partial.clear();
     m_partialLength = 0;
 }
@@ -132,37 +195,43 @@ CsvConversion CsvExport::convert(QByteArrayView contents)
     return result;
 }
 
-CsvStreamResult CsvExport::stream(QIODevice &input, QIODevice &output, const SkippedLineReport &onSkipped)
+CsvStreamResult CsvExport::stream(QIODevice &input, QIODevice &output, const SkippedLineReport &onSkipped,
+                                  const CsvOptions &options)
 {
-    constexpr qsizetype ChunkBytes = 64 * 1024;
+    FileLines lines;
+    if (!lines.open(input)) {
+        CsvStreamResult result;
+        result.readFailed = true;
+        return result;
+    }
+    return stream(lines, output, onSkipped, options);
+}
+
+CsvStreamResult CsvExport::stream(FileLines &input, QIODevice &output, const SkippedLineReport &onSkipped,
+                                  const CsvOptions &options)
+{
+    constexpr qsizetype FlushBytes = qsizetype(64) * 1024;
     CsvStreamResult result;
     Converter converter(onSkipped);
-    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
+    converter.setOptions(options);
     QByteArray csv;
-    csv.reserve(2 * ChunkBytes);
-    csv = QByteArray(Header) + "\r\n";
+    csv.reserve(2 * FlushBytes);
+    csv = header(options) + "\r\n";
     auto flush = [&] {
         if (!csv.isEmpty() && output.write(csv) != csv.size())
             result.writeFailed = true;
         csv.clear();
         return !result.writeFailed;
     };
-    for (;;) {
-        const qint64 got = input.read(chunk.data(), ChunkBytes);
-        if (got < 0) {
-            result.readFailed = true;
-            break;
-        }
-        if (got == 0 && (input.atEnd() || !input.waitForReadyRead(-1)))
-            break;
-        converter.feed(QByteArrayView(chunk.constData(), got), csv);
-        if (csv.size() >= ChunkBytes && !flush())
+    QByteArrayView line;
+    while (input.readLine(line, KeptLineBytes)) {
+        converter.addLine(line, qsizetype(input.lineLength()), csv);
+        if (csv.size() >= FlushBytes && !flush())
             break;
     }
-    if (!result.writeFailed && !result.readFailed) {
-        converter.finish(csv);
+    result.readFailed = input.error() != 0;
+    if (!result.writeFailed && !result.readFailed)
         flush();
-    }
     result.rows = converter.rows();
     result.skipped = converter.skipped();
     return result;

@@ -8,14 +8,19 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
 namespace quorvane {
+
+class FileLines;
 
 struct CsvSkippedLine {
     qsizetype lineNumber = 0; // counted from 1
@@ -35,22 +40,36 @@ struct CsvStreamResult {
     bool writeFailed = false; // the conversion stopped at the first failed write
 };
 
+// What a spreadsheet needs beyond the plain export: a date-and-time column
+// (the file holds times of day; a time earlier than the line before is the
+// next day's), another delimiter, and a decimal comma in the numbers.
+struct CsvOptions {
+    std::optional<QDate> date; // the date of the first line: adds the ISO 8601 column "datetime" first
+    char delimiter = ',';
+    bool decimalComma = false; // range, value and temperature or area with a comma for the point
+};
+
 class CsvExport {
 public:
     static constexpr const char *Header = "time,unit,range,value,temperature_or_area,function,battery";
 
     using SkippedLineReport = std::function<void(const CsvSkippedLine &)>;
 
-    // Takes the file's bytes in pieces of any size, cut anywhere, and turns each
-    // whole line into its CSV row. Lines end with LF, a CR before it is dropped;
-    // the last line may lack its end (finish() converts it). A line too long for
+    // Takes the file's bytes in pieces of any size, cut anywhere, or its lines
+    // one by one, and turns each whole line into its CSV row. Lines end as
+    // FileLines reads them (LF, CR LF or a CR alone); the last line may lack
+    // its end (finish() converts it). A line too long for
     // the layout is counted, not kept, so memory stays small whatever the input.
     class Converter {
     public:
         explicit Converter(SkippedLineReport onSkipped);
+        void setOptions(const CsvOptions &options) { m_options = options; }
 
         // Appends the rows of the lines that `bytes` completes to `csv`.
         void feed(QByteArrayView bytes, QByteArray &csv);
+        // Appends the row of one whole line, its line end taken off, of which
+        // `kept` is the start and `length` the whole length.
+        void addLine(QByteArrayView kept, qsizetype length, QByteArray &csv);
         // Appends the row of a last line without a line end.
         void finish(QByteArray &csv);
 
@@ -58,24 +77,35 @@ public:
         qsizetype skipped() const { return m_skipped; }
 
     private:
-        void convertLine(QByteArrayView kept, qsizetype length, char last, QByteArray &csv);
+        void convertLine(QByteArrayView kept, qsizetype length, QByteArray &csv);
         void keep(QByteArrayView piece);
+        void appendRow(const std::array<QByteArrayView, 7> &fields, QByteArray &csv);
 
         SkippedLineReport m_onSkipped;
         QByteArray m_partial;          // the start of a line cut by the end of a piece
         qsizetype m_partialLength = 0; // its true length, which may exceed what is kept
-        char m_partialLast = 0;        // its last byte so far (a CR before the LF is not counted)
+        bool m_afterCr = false;        // the last piece ended with a CR: an LF next belongs to it
         qsizetype m_lineNumber = 0;
         qsizetype m_rows = 0;
         qsizetype m_skipped = 0;
+        CsvOptions m_options;
+        int m_previousTime = -1; // tenths of a second of the day, of the last line with a time
+        qint64 m_day = 0;        // days after the first line's date
     };
+
+    // The header row for the options, without its line end.
+    static QByteArray header(const CsvOptions &options = {});
 
     // The whole conversion of a file held in memory; for small files and tests.
     static CsvConversion convert(QByteArrayView fileContents);
 
     // Reads `input` to its end and writes the header and every row to `output`
     // as it goes; each skipped line is reported as soon as it is read.
-    static CsvStreamResult stream(QIODevice &input, QIODevice &output, const SkippedLineReport &onSkipped);
+    static CsvStreamResult stream(FileLines &input, QIODevice &output, const SkippedLineReport &onSkipped,
+                                  const CsvOptions &options = {});
+    // The same from a device (standard input, bytes in memory).
+    static CsvStreamResult stream(QIODevice &input, QIODevice &output, const SkippedLineReport &onSkipped,
+                                  const CsvOptions &options = {});
 
     // One field as RFC 4180 writes it: quoted when it holds a comma, a quote,
     // CR or LF, with quotes doubled.

@@ -1,6 +1,5 @@
 #include "recording/RecordingSession.h"
 
-#include "common/NumberText.h"
 #include "recording/RecordingFile.h"
 
 #include <QFileInfo>
@@ -20,6 +19,7 @@ QString RecordingSession::fileNameCaption() const
 void RecordingSession::clearName()
 {
     m_fileName.clear();
+    m_state = State::Idle;
     m_menus.fileStart = false;
     m_menus.fileStop = false;
 }
@@ -33,10 +33,12 @@ bool RecordingSession::fileExists(const QString &name)
 
 AppendResult RecordingSession::name(const QString &name)
 {
-    const AppendResult ready = FileAppender::prepare(name);
+    AppendResult ready = FileAppender::prepare(name);
     if (!ready.ok)
         return ready;
     m_fileName = name;
+    if (m_state == State::Idle)
+        m_state = State::Named;
     m_menus.fileStart = true;
     m_menus.pdata = true;
     return ready;
@@ -44,14 +46,15 @@ AppendResult RecordingSession::name(const QString &name)
 
 void RecordingSession::start()
 {
+    m_state = State::Recording;
     m_menus.fileStop = true;
     m_menus.fileStart = false;
     m_menus.fileName = false;
-    m_globals.SampleTickCount = int(numericValue(m_boxes.text(ReadoutBoxes::SampleTime))) - 1;
 }
 
 void RecordingSession::stop()
 {
+    m_state = State::Idle;
     m_menus.fileStop = false;
     m_fileName.clear();
     m_menus.fileName = true;
@@ -65,7 +68,7 @@ RecordingSession::TickResult RecordingSession::receptionTick()
         return {};
     }
     const QString &time = m_boxes.text(ReadoutBoxes::Time);
-    if (!m_menus.fileStop || time == m_lastRecordedTime)
+    if (m_state != State::Recording || time == m_lastRecordedTime)
         return {};
 
     const QString file = m_fileName;

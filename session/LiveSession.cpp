@@ -19,14 +19,6 @@ LiveSession::LiveSession(Globals &globals, SerialComm &comm, const Clock &clock,
     connect(&m_receptionTimer, &QTimer::timeout, this, &LiveSession::receptionTick);
     connect(&m_sampleTimer, &QTimer::timeout, this, &LiveSession::sampleTick);
 
-    connect(&m_readout, &Readout::sampleTimeChanged, this, &LiveSession::sampleTimeChanged);
-    connect(&m_readout, &Readout::unitChanged, this, &LiveSession::unitChanged);
-    connect(&m_readout, &Readout::valueChanged, this, &LiveSession::valueChanged);
-    connect(&m_readout, &Readout::rangeChanged, this, &LiveSession::rangeChanged);
-    connect(&m_readout, &Readout::temperatureDecoded, this, &LiveSession::temperatureDecoded);
-    connect(&m_readout, &Readout::sampleStarted, this, &LiveSession::sampleStarted);
-    connect(&m_readout, &Readout::limitCrossed, this, &LiveSession::limitCrossed);
-    connect(&m_readout, &Readout::sampleTaken, this, &LiveSession::sampleTaken);
     connect(&m_boxes, &ReadoutBoxes::linkReopened, this, &LiveSession::linkReopened);
     connect(&m_boxes.warning(), &LiveText::changed, this, &LiveSession::watchLink);
 }
@@ -91,7 +83,7 @@ LiveSession::SavedPort LiveSession::openSavedPort()
     if (!digit)
         return {};
     m_comm.setPortNumber(int(numericValue(*digit)));
-    const PortOpenResult result = m_comm.open();
+    PortOpenResult result = m_comm.open();
     if (!result.ok)
         return {SavedPort::Outcome::NotAvailable, *digit, result};
     SetPolling(1);
@@ -107,7 +99,7 @@ PortOpenResult LiveSession::choosePort(int number)
         m_comm.close();
 
     m_comm.setPortNumber(number);
-    const PortOpenResult result = m_comm.open();
+    PortOpenResult result = m_comm.open();
     if (!result.ok) {
         if (hadPort) {
             m_comm.setPortNumber(kept);
@@ -131,7 +123,7 @@ void LiveSession::setGraphMode(GraphMode mode)
 
 AppendResult LiveSession::nameRecording(const QString &file)
 {
-    const AppendResult named = m_recording.name(file);
+    AppendResult named = m_recording.name(file);
     emit recordingChanged();
     return named;
 }
@@ -145,6 +137,7 @@ void LiveSession::clearRecordingName()
 void LiveSession::startRecording()
 {
     m_recording.start();
+    m_readout.sampleAtNextTick();
     updateTimers();
     emit recordingChanged();
 }

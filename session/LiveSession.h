@@ -3,7 +3,8 @@
 // recorder: the meter's port, the reception tick (every 220 ms: frames in,
 // recording lines out) and the sample tick (just after each whole second), the
 // boxes, the readout and the recording. Whatever shows the reading subscribes to
-// its signals; nothing here knows a window.
+// the readout's signals, and to the session's for the link and the recording;
+// nothing here knows a window.
 
 #include "meter/FrameReception.h"
 #include "meter/SerialComm.h"
@@ -47,6 +48,7 @@ public:
     ReadoutBoxes &boxes() { return m_boxes; }
     const ReadoutBoxes &boxes() const { return m_boxes; }
     Readout &readout() { return m_readout; }
+    const Readout &readout() const { return m_readout; }
     const RecordingSession &recording() const { return m_recording; }
     SerialComm &comm() { return m_comm; }
 
@@ -84,15 +86,7 @@ public:
     void sampleTick();
 
 signals:
-    // What displays follow; see Readout for each.
-    void sampleTimeChanged();
-    void unitChanged(const QString &unit);
-    void valueChanged(const QString &value);
-    void rangeChanged(const QString &range);
-    void temperatureDecoded(const QString &text);
-    void sampleStarted();
-    void limitCrossed(quorvane::Readout::Limit limit);
-    void sampleTaken(const QString &time, const QString &listLine);
+    // What the displays follow (the value, the samples) comes from readout().
 
     // The meter fell silent ("NO COM") and came back.
     void linkLost();

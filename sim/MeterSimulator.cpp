@@ -22,6 +22,10 @@ MeterSimulator::MeterSimulator(const SimulatorOptions &options, MeterLine &line,
     m_dumpQuietTimer.setInterval(DumpQuietMs);
     connect(&m_dumpQuietTimer, &QTimer::timeout, this, &MeterSimulator::endDump);
 
+    m_scenario.traverseProfile().pointsPerLine = options.traversePoints;
+    m_pointTimer.setInterval(std::max(1, int(std::lround(options.pointSeconds * 1000))));
+    connect(&m_pointTimer, &QTimer::timeout, this, [this] { execute(QStringLiteral("next")); });
+
     connect(&m_line, &MeterLine::drained, this, [this] {
         if (m_waitingForDrain) {
             m_waitingForDrain = false;
@@ -39,6 +43,8 @@ MeterSimulator::MeterSimulator(const SimulatorOptions &options, MeterLine &line,
 void MeterSimulator::start()
 {
     m_frameTimer.start();
+    if (m_options.scenario == Scenario::Kind::Traverse && m_options.pointSeconds > 0)
+        m_pointTimer.start();
 }
 
 QByteArray MeterSimulator::dumpBytes(const SimulatorOptions &options)
@@ -86,6 +92,11 @@ void MeterSimulator::run(const SimulatorCommand &command)
         return;
     case SimulatorCommand::Kind::Dump:
         dump();
+        return;
+    case SimulatorCommand::Kind::Next:
+        emit report(m_options.scenario == Scenario::Kind::Traverse
+                        ? QStringLiteral("next: the probe is at ") + m_scenario.nextTraversePoint()
+                        : QStringLiteral("next: only the traverse scenario has points to move to"));
         return;
     case SimulatorCommand::Kind::Quit:
         emit report(QStringLiteral("quit: stopping"));

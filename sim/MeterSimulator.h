@@ -1,7 +1,7 @@
 #pragma once
 // The simulated meter: sends the scenario's frames on the line at the chosen rate
 // and carries out the console commands (pause, resume, garbage N, split, dump,
-// quit). Every command is answered on report(), starting with its own name.
+// next, quit). Every command is answered on report(), starting with its own name.
 
 #include "sim/MeterLine.h"
 #include "sim/Scenario.h"
@@ -51,6 +51,7 @@ private:
     QTimer m_frameTimer;
     QTimer m_splitTimer;
     QTimer m_dumpQuietTimer;
+    QTimer m_pointTimer; // traverse: the probe moves on by itself
     QByteArray m_splitRest;
 
     bool m_paused = false;

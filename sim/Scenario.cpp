@@ -9,8 +9,9 @@ namespace quorvane::sim {
 namespace {
 
 const std::array<QString, Scenario::KindCount> kindNames = {
-    QStringLiteral("velocity"), QStringLiteral("units"),   QStringLiteral("flow"),  QStringLiteral("hold"),
-    QStringLiteral("overload"), QStringLiteral("battery"), QStringLiteral("mixed"),
+    QStringLiteral("velocity"), QStringLiteral("units"),    QStringLiteral("flow"),
+    QStringLiteral("hold"),     QStringLiteral("overload"), QStringLiteral("battery"),
+    QStringLiteral("mixed"),    QStringLiteral("traverse"),
 };
 
 constexpr std::array<Scenario::Kind, 6> mixedOrder = {
@@ -115,11 +116,27 @@ MeterDisplay Scenario::display(Kind kind, int frame)
         d.batteryLow = step % 2 == 1;
         return d;
     }
+    case Kind::Traverse: {
+        // A steady fan: the centre speed stays; each point sees its share, with gusts.
+        if (m_centreSpeed <= 0)
+            m_centreSpeed = 3.0 + m_speed;
+        MeterDisplay d = velocity(MeterDisplay::MetresPerSecond, false);
+        std::normal_distribution<double> gust(0.0, 0.03);
+        const double speed = m_centreSpeed * m_profile.share(m_traversePoint) * (1.0 + gust(m_engine));
+        d.valueDigits = digitsFor(std::clamp(speed, 0.0, 44.99), d.rangeCode);
+        return d;
+    }
     case Kind::Velocity:
     case Kind::Mixed:
         break;
     }
     return velocity(MeterDisplay::MetresPerSecond, false);
+}
+
+QString Scenario::nextTraversePoint()
+{
+    ++m_traversePoint;
+    return m_profile.describe(m_traversePoint);
 }
 
 MeterDisplay Scenario::velocity(int unitCode, bool fahrenheit) const

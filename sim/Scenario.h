@@ -5,6 +5,7 @@
 
 #include "sim/LoggerImage.h"
 #include "sim/MeterDisplay.h"
+#include "sim/TraverseProfile.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,8 @@ namespace quorvane::sim {
 
 class Scenario {
 public:
-    enum class Kind { Velocity, Units, Flow, Hold, Overload, Battery, Mixed };
-    static constexpr int KindCount = 7;
+    enum class Kind { Velocity, Units, Flow, Hold, Overload, Battery, Mixed, Traverse };
+    static constexpr int KindCount = 8;
 
     // Frames each state lasts in the scenarios that step through states.
     static constexpr int StepFrames = 6;
@@ -34,6 +35,10 @@ public:
     Scenario(Kind kind, quint32 seed);
 
     MeterDisplay next();
+
+    // Traverse: the probe moves to the next point; gives where it now is.
+    QString nextTraversePoint();
+    TraverseProfile &traverseProfile() { return m_profile; }
 
     // The datalogger memory a meter running this scenario holds: calibration
     // values drawn from the seed, and the scenario's first `records` readings.
@@ -59,6 +64,11 @@ private:
     double m_target = 0;
     int m_framesToNewTarget = 0;
     double m_temperature = 22;
+
+    // Traverse: the point the probe is at, and the profile it follows.
+    TraverseProfile m_profile;
+    int m_traversePoint = 0;
+    double m_centreSpeed = 0;
 
     // Flow: per combination a duct area and a flow level that follows the air speed.
     int m_areaDigits = 0;

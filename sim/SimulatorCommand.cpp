@@ -6,7 +6,7 @@ namespace quorvane::sim {
 
 QString SimulatorCommand::list()
 {
-    return QStringLiteral("pause, resume, garbage N, split, dump, quit");
+    return QStringLiteral("pause, resume, garbage N, split, dump, next, quit");
 }
 
 SimulatorCommand SimulatorCommand::parse(const QString &line)
@@ -22,7 +22,8 @@ SimulatorCommand SimulatorCommand::parse(const QString &line)
         Kind kind;
     };
     static const Plain plain[] = {{"pause", Kind::Pause}, {"resume", Kind::Resume}, {"split", Kind::Split},
-                                  {"dump", Kind::Dump},   {"quit", Kind::Quit},     {"help", Kind::Help}};
+                                  {"dump", Kind::Dump},   {"next", Kind::Next},     {"quit", Kind::Quit},
+                                  {"help", Kind::Help}};
     for (const Plain &p : plain) {
         if (word == QLatin1String(p.name)) {
             if (words.size() > 1) {

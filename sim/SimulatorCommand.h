@@ -1,5 +1,5 @@
 #pragma once
-// One line typed to the simulator: pause, resume, garbage N, split, dump, quit
+// One line typed to the simulator: pause, resume, garbage N, split, dump, next, quit
 // (and help). Blanks around the words and letter case do not matter.
 
 #include <QString>
@@ -7,7 +7,7 @@
 namespace quorvane::sim {
 
 struct SimulatorCommand {
-    enum class Kind { None, Pause, Resume, Garbage, Split, Dump, Quit, Help, Invalid };
+    enum class Kind { None, Pause, Resume, Garbage, Split, Dump, Next, Quit, Help, Invalid };
 
     static constexpr int MaxGarbage = 1 << 20;
 

@@ -13,6 +13,8 @@ const QString intervalOption = QStringLiteral("interval");
 const QString recordsOption = QStringLiteral("records");
 const QString linkOption = QStringLiteral("link");
 const QString exitWithParentOption = QStringLiteral("exit-with-parent");
+const QString pointSecondsOption = QStringLiteral("point-seconds");
+const QString traversePointsOption = QStringLiteral("traverse-points");
 const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
 
@@ -39,6 +41,13 @@ void addOptions(QCommandLineParser &parser)
                       QStringLiteral("PATH")});
     parser.addOption(
         {exitWithParentOption, QStringLiteral("Stop when the process that started this one ends.")});
+    parser.addOption({pointSecondsOption,
+                      QStringLiteral("Traverse: move to the next point every S seconds (default 0: only on "
+                                     "the console command next)."),
+                      QStringLiteral("S")});
+    parser.addOption({traversePointsOption,
+                      QStringLiteral("Traverse: points per line across the duct, 1-100 (default 6)."),
+                      QStringLiteral("N")});
 }
 
 bool readInt(const QString &text, qint64 low, qint64 high, qint64 *value)
@@ -129,6 +138,22 @@ SimulatorOptions::Parsed SimulatorOptions::parse(const QStringList &arguments)
         }
     }
     o.exitWithParent = parser.isSet(exitWithParentOption);
+    if (parser.isSet(pointSecondsOption)) {
+        bool ok = false;
+        const double seconds = parser.value(pointSecondsOption).toDouble(&ok);
+        if (!ok || !(seconds >= 0 && seconds <= 3600)) {
+            parsed.error = QStringLiteral("--point-seconds needs seconds from 0 to 3600.");
+            return parsed;
+        }
+        o.pointSeconds = seconds;
+    }
+    if (parser.isSet(traversePointsOption)) {
+        if (!readInt(parser.value(traversePointsOption), 1, 100, &number)) {
+            parsed.error = QStringLiteral("--traverse-points needs a whole number from 1 to 100.");
+            return parsed;
+        }
+        o.traversePoints = int(number);
+    }
     return parsed;
 }
 
@@ -139,7 +164,7 @@ QString SimulatorOptions::usage()
     parser.setApplicationDescription(
         QStringLiteral("Plays the anemometer on a pseudo-terminal. The first line on standard output is the "
                        "device to open (for example QUORVANE_COM1=<device>). Commands on standard input, "
-                       "one per line: pause, resume, garbage N, split, dump, quit. Ctrl+C stops."));
+                       "one per line: pause, resume, garbage N, split, dump, next, quit. Ctrl+C stops."));
     return parser.helpText();
 }
 

@@ -18,6 +18,8 @@ struct SimulatorOptions {
     int records = 100;
     QString linkPath; // a symbolic link to the device, made at start, removed at exit
     bool exitWithParent = false;
+    double pointSeconds = 0; // traverse: the probe moves on by itself this often; 0: on "next" only
+    int traversePoints = 6;  // traverse: points per line
 
     static constexpr double MinRate = 0.1;
     static constexpr double MaxRate = 200;

@@ -241,12 +241,27 @@ private slots:
         const double at = 1.16 * r;
         const double pi = double(4.0f * std::atan(1.0f));
         QCOMPARE(labels.size(), 5);
-        QVERIFY(near(labels[0].topLeft, QPointF(-250 + 1, at)));
-        QVERIFY(near(labels[1].topLeft, QPointF(std::cos(0.35 * pi) * at - 300, std::sin(0.35 * pi) * at)));
-        QVERIFY(
-            near(labels[2].topLeft, QPointF(std::cos(0.65 * pi) * at - 300, labels[1].topLeft.y() - 195)));
-        QVERIFY(near(labels[3].topLeft, QPointF(std::cos(0.22 * pi) * at - 150, std::sin(0.22 * pi) * at)));
-        QVERIFY(near(labels[4].topLeft, QPointF(std::cos(0.78 * pi) * at - 50, labels[3].topLeft.y() - 195)));
+        // Where each label is put, then moved outwards along its angle when its
+        // text would touch the arc or a tick: the half-scale label, one line tall
+        // above the long middle tick, and the zero label over the first ticks.
+        const QList<QPointF> marks = dialMarkPoints(r);
+        const auto placed = [&](int i, QPointF design, double turn) {
+            const double w = width(labels[i].text);
+            if (labelClear({labels[i].text, design}, w, 195, dial::LabelGap * r, marks)) {
+                QVERIFY2(near(labels[i].topLeft, design), qPrintable(labels[i].text));
+                return;
+            }
+            QVERIFY2(labelClear(labels[i], w, 195, dial::LabelGap * r, marks), qPrintable(labels[i].text));
+            const QPointF moved = labels[i].topLeft - design;
+            QVERIFY(QPointF::dotProduct(moved, QPointF(std::cos(turn * pi), std::sin(turn * pi))) > 0);
+            QVERIFY(std::abs(moved.x() * std::sin(turn * pi) - moved.y() * std::cos(turn * pi)) < 1e-6);
+        };
+        placed(0, QPointF(-250 + 1, at), 0.5);
+        QVERIFY(labels[0].topLeft.y() > at);
+        placed(1, QPointF(std::cos(0.35 * pi) * at - 300, std::sin(0.35 * pi) * at), 0.35);
+        placed(2, QPointF(std::cos(0.65 * pi) * at - 300, std::sin(0.35 * pi) * at - 195), 0.65);
+        placed(3, QPointF(std::cos(0.22 * pi) * at - 150, std::sin(0.22 * pi) * at), 0.22);
+        placed(4, QPointF(std::cos(0.78 * pi) * at - 50, std::sin(0.22 * pi) * at - 195), 0.78);
     }
 
     void scaleLabelsStayInsideTheWindow()
@@ -262,7 +277,14 @@ private slots:
         QCOMPARE(labels[3].topLeft.x(), r - 700);
         QCOMPARE(labels[2].text, QStringLiteral(" 249975"));
         QCOMPARE(labels[2].topLeft.x(), -r);
-        QVERIFY(near(labels[4].topLeft, QPointF(std::cos(0.78 * pi) * at - 50, labels[3].topLeft.y() - 195)));
+        QVERIFY(labels[4].topLeft.x() >= -r);
+        // Every label clear of the arc and the ticks, even on a dial this small.
+        const QList<QPointF> marks = dialMarkPoints(r);
+        for (const ScaleLabel &label : labels)
+            QVERIFY2(labelClear(label, width(label.text), 195, dial::LabelGap * r, marks),
+                     qPrintable(label.text));
+        Q_UNUSED(at);
+        Q_UNUSED(pi);
     }
 
     void dialCoordinates()

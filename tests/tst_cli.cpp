@@ -3,9 +3,11 @@
 // sample time, silence, COM names, signals, failures) and export-csv on good
 // and damaged files.
 
-#include "cli/CliArguments.h"
+#include "cli/ExportCsvCommand.h"
+#include "cli/RecordCommand.h"
 #include "recording/CsvExport.h"
 #include "recording/RecordingFile.h"
+#include "tests/support/CliCommandLine.h"
 #include "tests/support/LoggerImages.h"
 #include "tests/support/PlotFiles.h"
 #include "tests/support/PseudoTerminal.h"
@@ -23,7 +25,6 @@
 #include <csignal>
 
 using namespace quorvane;
-using Kind = CliCommand::Kind;
 
 namespace {
 
@@ -99,6 +100,32 @@ Run runCli(const QStringList &arguments, const QByteArray &input = {},
             process.readAllStandardError()};
 }
 
+// record's and export-csv's options as read from the command line, or what is wrong.
+QString parsed(const QStringList &arguments)
+{
+    return commandLineOutcome(arguments, [](const CliCommand &command, const QCommandLineParser &parser) {
+        QString problem;
+        if (command.name == u"record") {
+            const std::optional<RecordOptions> o = recordOptions(parser, problem);
+            if (o)
+                return QStringLiteral("record %1 %2 %3 %4 %5")
+                    .arg(o->port)
+                    .arg(o->sampleSeconds)
+                    .arg(o->samples)
+                    .arg(o->quiet)
+                    .arg(o->file);
+        } else if (const std::optional<ExportOptions> o = exportOptions(parser, problem)) {
+            return QStringLiteral("export %1 %2").arg(o->file, o->output);
+        }
+        return QStringLiteral("quorvane-cli: ") + problem;
+    });
+}
+
+QString helpOf(const char *command)
+{
+    return CliTool::commandHelp(*findCliCommand(QLatin1StringView(command)));
+}
+
 } // namespace
 
 class TestCli : public QObject {
@@ -108,8 +135,7 @@ private slots:
     void arguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("parsed"); // the options as parsed, or the error's first line
+        QTest::addColumn<QString>("parsed"); // the options as read, the help, or the error's first line
 
         const auto r = [](const char *port, int seconds, int samples, bool quiet, const char *file) {
             return QStringLiteral("record %1 %2 %3 %4 %5")
@@ -119,129 +145,122 @@ private slots:
                 .arg(quiet)
                 .arg(file);
         };
-        const int record = int(Kind::Record), exportCsv = int(Kind::ExportCsv);
-        const int error = int(Kind::Error), help = int(Kind::Help);
 
         QTest::newRow("record, all options")
             << QStringList{"record",    "--port", "/dev/ttyUSB0", "--sample-time", "5",
                            "--samples", "3",      "--quiet",      "out.txt"}
-            << record << r("/dev/ttyUSB0", 5, 3, true, "out.txt");
+            << r("/dev/ttyUSB0", 5, 3, true, "out.txt");
         QTest::newRow("record, defaults, file first")
-            << QStringList{"record", "out.txt", "--port=COM3"} << record << r("COM3", 1, 0, false, "out.txt");
+            << QStringList{"record", "out.txt", "--port=COM3"} << r("COM3", 1, 0, false, "out.txt");
         QTest::newRow("sample time with a comma is cut")
-            << QStringList{"record", "--port", "p", "--sample-time=2,7", "f"} << record
-            << r("p", 2, 0, false, "f");
+            << QStringList{"record", "--port", "p", "--sample-time=2,7", "f"} << r("p", 2, 0, false, "f");
         QTest::newRow("sample time below 1")
-            << QStringList{"record", "--port", "p", "--sample-time", "0.5", "f"} << record
-            << r("p", 1, 0, false, "f");
+            << QStringList{"record", "--port", "p", "--sample-time", "0.5", "f"} << r("p", 1, 0, false, "f");
         QTest::newRow("negative sample time counts as 1")
-            << QStringList{"record", "--port", "p", "--sample-time", "-5", "f"} << record
-            << r("p", 1, 0, false, "f");
+            << QStringList{"record", "--port", "p", "--sample-time", "-5", "f"} << r("p", 1, 0, false, "f");
         QTest::newRow("negative sample time after =")
-            << QStringList{"record", "--port", "p", "--sample-time=-0,5", "f"} << record
-            << r("p", 1, 0, false, "f");
+            << QStringList{"record", "--port", "p", "--sample-time=-0,5", "f"} << r("p", 1, 0, false, "f");
         QTest::newRow("sample time with a plus")
-            << QStringList{"record", "--port", "p", "--sample-time", "+3", "f"} << record
-            << r("p", 3, 0, false, "f");
+            << QStringList{"record", "--port", "p", "--sample-time", "+3", "f"} << r("p", 3, 0, false, "f");
         QTest::newRow("sample time above 32767")
-            << QStringList{"record", "--port", "p", "--sample-time", "40000", "f"} << record
+            << QStringList{"record", "--port", "p", "--sample-time", "40000", "f"}
             << r("p", 32767, 0, false, "f");
         QTest::newRow("file starting with a dash after --")
-            << QStringList{"record", "--port", "p", "--", "-odd"} << record << r("p", 1, 0, false, "-odd");
+            << QStringList{"record", "--port", "p", "--", "-odd"} << r("p", 1, 0, false, "-odd");
         QTest::newRow("sample time not a number")
-            << QStringList{"record", "--port", "p", "--sample-time", "12abc", "f"} << error
+            << QStringList{"record", "--port", "p", "--sample-time", "12abc", "f"}
             << "quorvane-cli: --sample-time: '12abc' is not a number of seconds";
         QTest::newRow("sample time only a sign")
-            << QStringList{"record", "--port", "p", "--sample-time", "-", "f"} << error
+            << QStringList{"record", "--port", "p", "--sample-time", "-", "f"}
             << "quorvane-cli: --sample-time: '-' is not a number of seconds";
-        QTest::newRow("samples zero") << QStringList{"record", "--port", "p", "--samples", "0", "f"} << error
+        QTest::newRow("samples zero") << QStringList{"record", "--port", "p", "--samples", "0", "f"}
                                       << "quorvane-cli: --samples: '0' is not a whole number of at least 1";
         QTest::newRow("port missing")
-            << QStringList{"record", "f"} << error << "quorvane-cli: the port is missing (--port DEVICE)";
+            << QStringList{"record", "f"} << "quorvane-cli: the port is missing (--port DEVICE)";
         QTest::newRow("port value missing")
-            << QStringList{"record", "f", "--port"} << error << "quorvane-cli: option '--port' needs a value";
-        QTest::newRow("file missing") << QStringList{"record", "--port", "p"} << error
-                                      << "quorvane-cli: the file to record into is missing";
-        QTest::newRow("two files") << QStringList{"record", "--port", "p", "a", "b"} << error
+            << QStringList{"record", "f", "--port"} << "quorvane-cli: option '--port' needs a value";
+        QTest::newRow("file missing") << QStringList{"record", "--port", "p"}
+                                      << "quorvane-cli: FILE is missing (the recording file to append to)";
+        QTest::newRow("two files") << QStringList{"record", "--port", "p", "a", "b"}
                                    << "quorvane-cli: unexpected argument 'b'";
-        QTest::newRow("unknown option") << QStringList{"record", "--port", "p", "--fast", "f"} << error
-                                        << "quorvane-cli: unknown option '--fast'";
+        QTest::newRow("unknown option")
+            << QStringList{"record", "--port", "p", "--fast", "f"} << "quorvane-cli: unknown option '--fast'";
         QTest::newRow("flag with a value") << QStringList{"record", "--port", "p", "--quiet=yes", "f"}
-                                           << error << "quorvane-cli: option '--quiet' takes no value";
-        QTest::newRow("help wins") << QStringList{"record", "--bogus", "--help"} << help
-                                   << CliArguments::recordHelp();
-        QTest::newRow("help after -- is a file") << QStringList{"record", "--port", "p", "--", "--help"}
-                                                 << record << r("p", 1, 0, false, "--help");
+                                           << "quorvane-cli: option '--quiet' takes no value";
+        QTest::newRow("help wins") << QStringList{"record", "--bogus", "--help"} << helpOf("record");
+        QTest::newRow("help after -- is a file")
+            << QStringList{"record", "--port", "p", "--", "--help"} << r("p", 1, 0, false, "--help");
 
         const auto e = [](const char *file, const char *out) {
             return QStringLiteral("export %1 %2").arg(file, out);
         };
-        QTest::newRow("export to stdout")
-            << QStringList{"export-csv", "in.txt"} << exportCsv << e("in.txt", "");
-        QTest::newRow("export -o") << QStringList{"export-csv", "-o", "out.csv", "in.txt"} << exportCsv
+        QTest::newRow("export to stdout") << QStringList{"export-csv", "in.txt"} << e("in.txt", "");
+        QTest::newRow("export -o") << QStringList{"export-csv", "-o", "out.csv", "in.txt"}
                                    << e("in.txt", "out.csv");
         QTest::newRow("export -oOUT")
-            << QStringList{"export-csv", "in.txt", "-oout.csv"} << exportCsv << e("in.txt", "out.csv");
+            << QStringList{"export-csv", "in.txt", "-oout.csv"} << e("in.txt", "out.csv");
         QTest::newRow("export --output=")
-            << QStringList{"export-csv", "--output=o.csv", "-"} << exportCsv << e("-", "o.csv");
+            << QStringList{"export-csv", "--output=o.csv", "-"} << e("-", "o.csv");
         QTest::newRow("export without file")
-            << QStringList{"export-csv"} << error << "quorvane-cli: the file to convert is missing";
-        QTest::newRow("export help") << QStringList{"export-csv", "-h"} << help << CliArguments::exportHelp();
+            << QStringList{"export-csv"}
+            << "quorvane-cli: FILE is missing (the file to convert; - reads standard input)";
+        QTest::newRow("export help") << QStringList{"export-csv", "-h"} << helpOf("export-csv");
 
-        QTest::newRow("nothing") << QStringList{} << error << "quorvane-cli: a command is missing";
-        QTest::newRow("unknown command")
-            << QStringList{"play"} << error << "quorvane-cli: unknown command 'play'";
-        QTest::newRow("tool help") << QStringList{"--help"} << help << CliArguments::toolHelp();
-        QTest::newRow("help command") << QStringList{"help", "record"} << help << CliArguments::recordHelp();
-        QTest::newRow("version") << QStringList{"--version"} << int(Kind::Version) << "quorvane-cli 3.0\n";
+        QTest::newRow("nothing") << QStringList{} << "quorvane-cli: a command is missing";
+        QTest::newRow("unknown command") << QStringList{"play"} << "quorvane-cli: unknown command 'play'";
+        QTest::newRow("tool help") << QStringList{"--help"} << CliTool::toolHelp();
+        QTest::newRow("help command") << QStringList{"help", "record"} << helpOf("record");
+        QTest::newRow("version") << QStringList{"--version"} << "quorvane-cli 3.0\n";
     }
 
     void arguments()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(int, kind);
         QFETCH(QString, parsed);
-        const CliCommand command = CliArguments::parse(arguments);
-        QCOMPARE(int(command.kind), kind);
-        switch (command.kind) {
-        case Kind::Record: {
-            const RecordOptions &o = command.record;
-            QCOMPARE(QStringLiteral("record %1 %2 %3 %4 %5")
-                         .arg(o.port)
-                         .arg(o.sampleSeconds)
-                         .arg(o.samples)
-                         .arg(o.quiet)
-                         .arg(o.file),
-                     parsed);
-            break;
-        }
-        case Kind::ExportCsv:
-            QCOMPARE(QStringLiteral("export %1 %2").arg(command.exportCsv.file, command.exportCsv.output),
-                     parsed);
-            break;
-        case Kind::Error:
-            QCOMPARE(command.text.section(u'\n', 0, 0), parsed);
-            QVERIFY(command.text.contains(QStringLiteral("Usage: quorvane-cli")));
-            QVERIFY(command.text.contains(QStringLiteral("--help' for more information")));
-            break;
-        default:
-            QCOMPARE(command.text, parsed);
-        }
+        QCOMPARE(::parsed(arguments), parsed);
     }
 
-    void helpAndBadArgumentsAsAProgram()
+    // Every command of the table, as the program: its help by both ways, its
+    // place in the tool's help, the exit statuses its help names, and a bad
+    // option refused with status 1 and a pointer to the help.
+    void everyCommandOfTheTable()
     {
-        for (const QStringList &arguments :
-             {QStringList{"--help"}, QStringList{"record", "--help"}, QStringList{"export-csv", "--help"}}) {
-            const Run run = runCli(arguments);
-            QCOMPARE(run.status, 0);
-            QVERIFY(run.out.startsWith("Usage: quorvane-cli"));
-            QVERIFY(run.err.isEmpty());
+        const Run tool = runCli({"--help"});
+        QCOMPARE(tool.status, 0);
+        QCOMPARE(QString::fromLocal8Bit(tool.out), CliTool::toolHelp());
+        QVERIFY(tool.out.startsWith("Usage: quorvane-cli COMMAND"));
+        QVERIFY(tool.err.isEmpty());
+        QVERIFY(cliCommands().size() >= 5);
+        for (const CliCommand &command : cliCommands()) {
+            const QByteArray name = command.name.toLocal8Bit();
+            // Its name and summary on a line of the list (a long summary folded).
+            QVERIFY2(QString::fromLocal8Bit(tool.out).simplified().contains(
+                         QStringLiteral(" %1 %2 ").arg(command.name, command.summary.simplified())),
+                     name);
+
+            const Run help = runCli({command.name, "--help"});
+            QCOMPARE(help.status, 0);
+            QVERIFY(help.err.isEmpty());
+            QVERIFY2(help.out.startsWith("Usage: quorvane-cli " + name + " "), help.out);
+            QCOMPARE(runCli({"help", command.name}).out, help.out);
+            // The statuses: each one the command gives, with its number, and 1 always.
+            const QString text = QString::fromLocal8Bit(help.out);
+            const QString statuses = text.section(QStringLiteral("\nExit status:\n"), 1);
+            QVERIFY2(!statuses.isEmpty(), name);
+            QVERIFY2(statuses.contains(QRegularExpression(QStringLiteral("(^|\\n)  1 +\\S"))), name);
+            for (const CliExitStatus &s : command.exitStatuses)
+                QVERIFY2(statuses.contains(QStringLiteral("  %1  ").arg(int(s.status))), name);
+
+            const Run bad = runCli({command.name, "--no-such-option"});
+            QCOMPARE(bad.status, 1);
+            QVERIFY(bad.out.isEmpty());
+            QCOMPARE(bad.err, "quorvane-cli: unknown option '--no-such-option'\nTry 'quorvane-cli " + name +
+                                  " --help' for more information.\n");
         }
-        const Run bad = runCli({"record", "--port"});
-        QCOMPARE(bad.status, 1);
-        QVERIFY(bad.out.isEmpty());
-        QVERIFY(bad.err.contains("Usage: quorvane-cli record --port DEVICE"));
+        const Run unknown = runCli({"help", "play"});
+        QCOMPARE(unknown.status, 1);
+        QCOMPARE(unknown.err, QByteArray("quorvane-cli: unknown command 'play'\n"
+                                         "Try 'quorvane-cli --help' for more information.\n"));
     }
 
     void recordThroughAPseudoTerminal()

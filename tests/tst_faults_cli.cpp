@@ -15,6 +15,7 @@
 #include "tests/support/StreamingMeter.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
+#include "tests/support/TestSeed.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -189,7 +190,7 @@ void FaultsCliTest::killedAtRandomMoments()
         QVERIFY(meters.back()->terminal.isOpen());
     }
     const auto fileOf = [&](int slot) { return dir.filePath(QStringLiteral("run%1.txt").arg(slot)); };
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = testSeed("killedAtRandomMoments");
     QRandomGenerator random(seed);
 
     QSet<qint64> killed;
@@ -342,8 +343,6 @@ void FaultsCliTest::downloadFaults()
                    QStringLiteral("5"), QStringLiteral("--start-time"), QStringLiteral("20:06:00"), log});
     QVERIFY(process.waitForStarted(5000));
     process.closeWriteChannel();
-    QElapsedTimer took;
-    took.start();
     QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
     err += process.readAllStandardError();
     QVERIFY(sent);
@@ -357,17 +356,16 @@ void FaultsCliTest::downloadFaults()
                                .arg(port, log));
         QCOMPARE(readAll(log), convertLoggerImage(image.left(cut), QStringLiteral("20:06:00")).lines);
         QVERIFY(allLines.startsWith(readAll(log)));
-        // Told when the port went, not after the silence that ends a whole image.
-        QVERIFY2(took.elapsed() < 1800, qPrintable(QString::number(took.elapsed())));
+        // Ended by the port going away, not by the silence that ends a whole
+        // image: that path would have taken the 17 records for the whole image.
+        QVERIFY(!process.readAllStandardOutput().contains("records received"));
     } else if (fault == u"disk") {
         QCOMPARE(process.exitCode(), 3);
+        // A log that was not there before is not left behind in part.
         QCOMPARE(lastLine,
-                 QStringLiteral("quorvane-cli: cannot write %1: File too large (%2 of the %3 records "
-                                "written, and kept)")
-                     .arg(log)
-                     .arg(LogFile::BatchLines)
-                     .arg(total));
-        QCOMPARE(readAll(log), allLines.left(firstWrite));
+                 QStringLiteral("quorvane-cli: cannot write %1: File too large (no file is left behind)")
+                     .arg(log));
+        QVERIFY(!QFile::exists(log));
     } else {
         QCOMPARE(process.exitCode(), 3);
         QCOMPARE(lastLine,

@@ -14,6 +14,7 @@
 #include "tests/support/StreamingMeter.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
+#include "tests/support/TestSeed.h"
 
 #include <QFile>
 #include <QLabel>
@@ -138,7 +139,7 @@ void FaultsLiveTest::floodsAndSplitFrames()
     Globals globals;
     FakeClock clock;
     LiveSession session(globals, comm, clock, QString());
-    QRandomGenerator random(QRandomGenerator::global()->generate());
+    QRandomGenerator random(testSeed("floodsAndSplitFrames"));
     const auto noise = [&](qsizetype size) {
         QByteArray bytes(size, Qt::Uninitialized);
         for (char &c : bytes)

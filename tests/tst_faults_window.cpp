@@ -27,6 +27,7 @@
 #include "tests/support/StreamingMeter.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
+#include "tests/support/TestSeed.h"
 
 #include <QApplication>
 #include <QDir>
@@ -368,7 +369,7 @@ void FaultsWindowTest::killedAtRandomMoments()
     }
     const auto folderOf = [&](int slot) { return dir.filePath(QStringLiteral("slot%1").arg(slot)); };
     const auto fileOf = [&](int slot) { return dir.filePath(QStringLiteral("run%1.txt").arg(slot)); };
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = testSeed("killedAtRandomMoments");
     QRandomGenerator random(seed);
     WriteCatcher catcher;
     QVERIFY(catcher.isValid());
@@ -481,16 +482,21 @@ void FaultsWindowTest::floodsThroughAPseudoTerminal()
     QVERIFY(w.session().isPolling());
     FloodWriter writer(terminal, probe);
 
-    // The event loop's heartbeat: the longest time it did not turn.
+    // The event loop's heartbeat: whether it turned while a flood was still
+    // being written, and (for the log) the longest time it did not turn.
     QElapsedTimer sinceBeat;
     qint64 longestStall = 0;
+    int beatsWhileFlooding = 0;
     QTimer heart;
-    QObject::connect(&heart, &QTimer::timeout,
-                     [&] { longestStall = qMax(longestStall, sinceBeat.restart()); });
+    QObject::connect(&heart, &QTimer::timeout, [&] {
+        longestStall = qMax(longestStall, sinceBeat.restart());
+        if (!writer.done())
+            ++beatsWhileFlooding;
+    });
     sinceBeat.start();
     heart.start(10);
 
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = testSeed("floodsThroughAPseudoTerminal");
     QRandomGenerator random(seed);
     // Noise without a CR, the byte every frame starts with: random bytes after a
     // CR now and then make a frame the meter could have sent (an "OL" reading
@@ -575,10 +581,13 @@ void FaultsWindowTest::floodsThroughAPseudoTerminal()
         before = shown;
     }
     const long grownKb = residentKb() - settledKb;
-    qInfo("%lld bytes of noise; longest stall of the event loop %lld ms; resident memory grew %ld kB",
-          qlonglong(noiseBytes), qlonglong(longestStall), grownKb);
-    // Not frozen: a stall this long would be a hang, not a busy machine.
-    QVERIFY2(longestStall < 5000, qPrintable(QString::number(longestStall)));
+    qInfo("%lld bytes of noise; %d heartbeats while flooding; longest stall of the event loop %lld ms; "
+          "resident memory grew %ld kB",
+          qlonglong(noiseBytes), beatsWhileFlooding, qlonglong(longestStall), grownKb);
+    // Not frozen: a reception tick that kept reading while bytes kept coming
+    // would hold the loop until each flood was in, and no beat would fall
+    // while one was still being written.
+    QVERIFY(beatsWhileFlooding > 0);
 #ifdef __SANITIZE_ADDRESS__
     // The address sanitizer holds freed memory back in quarantine: resident memory
     // says nothing there, the drained port above still does.

@@ -1,6 +1,6 @@
-// Reading text files line by line: line ends, a last line without one, byte
-// positions across the reading buffer, starting in the middle, and files that
-// are no text files at all.
+// Reading text files line by line: the three line ends, a last line without
+// one, byte positions across the reading buffer, views into the buffer, the
+// bytes read, starting in the middle, and files that are no text files at all.
 
 #include "recording/FileLines.h"
 #include "tests/support/TestFiles.h"
@@ -61,8 +61,13 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QStringList{} << QList<qint64>{};
         QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"}
                                      << QList<qint64>{0, 2, 4};
-        QTest::newRow("CR inside a line stays")
-            << QByteArray("a\rb\r\n") << QStringList{"a\rb"} << QList<qint64>{0};
+        QTest::newRow("CR alone") << QByteArray("ab\rcd\r") << QStringList{"ab", "cd"} << QList<qint64>{0, 3};
+        QTest::newRow("all three mixed")
+            << QByteArray("a\rb\r\nc\nd") << QStringList{"a", "b", "c", "d"} << QList<qint64>{0, 2, 5, 7};
+        QTest::newRow("CR CR LF: a line and an empty one")
+            << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"} << QList<qint64>{0, 2, 4};
+        QTest::newRow("LF CR: two line ends")
+            << QByteArray("a\n\rb") << QStringList{"a", "", "b"} << QList<qint64>{0, 2, 3};
         QTest::newRow("Latin-1") << QByteArray("25\xb0"
                                                "C\r\n")
                                  << QStringList{QStringLiteral("25\u00b0C")} << QList<qint64>{0};
@@ -127,22 +132,25 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("long.txt"));
-        const QByteArray huge = QByteArray(300 * 1024, 'h') + '\r';
-        writeFile(path, "short\r\n" + huge + "\r\nnext\r\n" + QByteArray(5, 'e') + "\r\n" + huge);
+        const QByteArray huge = QByteArray(300 * 1024, 'h');
+        writeFile(path, "short\r\n" + huge + "\r\nnext\r\n" + QByteArray(5, 'e') + "\r\n" + huge + '\r');
         FileLines file;
         QVERIFY(file.open(path));
         QByteArray line;
         QVERIFY(file.readLine(line, 10));
         QCOMPARE(line, QByteArray("short"));
+        QCOMPARE(file.lineLength(), 5);
         QVERIFY(file.readLine(line, 10));
         QCOMPARE(line, QByteArray(10, 'h'));
+        QCOMPARE(file.lineLength(), huge.size());
         QCOMPARE(file.position(), 7 + huge.size() + 2);
         QVERIFY(file.readLine(line, 0));
         QCOMPARE(line, QByteArray());
+        QCOMPARE(file.lineLength(), 4);
         QVERIFY(file.readLine(line, 5)); // exactly the kept length
         QCOMPARE(line, QByteArray(5, 'e'));
-        QVERIFY(file.readLine(line, -1)); // the last line, without line end, whole
-        QCOMPARE(line, huge.chopped(1));
+        QVERIFY(file.readLine(line, -1)); // the last line, its CR the line end, whole
+        QCOMPARE(line, huge);
         QVERIFY(!file.readLine(line, 10));
         QCOMPARE(file.error(), 0);
     }
@@ -194,6 +202,78 @@ private slots:
         QCOMPARE(file.position(), before.size() + appended.size());
     }
 
+    // A CR LF cut by every possible buffer boundary is still one line end; a
+    // CR alone at a boundary ends its line without eating the next one.
+    void lineEndsAcrossReads()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ends.txt"));
+        QByteArray contents;
+        QList<QByteArray> expected;
+        const char *ends[] = {"\r\n", "\n", "\r"};
+        for (int i = 0; i < 40000; ++i) {
+            const QByteArray line = QByteArray::number(i) + QByteArray(i % 23, 'z');
+            contents += line + ends[(i / 7) % 3];
+            expected << line;
+        }
+        writeFile(path, contents);
+        FileLines file;
+        QVERIFY(file.open(path));
+        QByteArrayView line;
+        qsizetype i = 0;
+        for (; file.readLine(line); ++i) {
+            QVERIFY2(i < expected.size(), "more lines than written");
+            QCOMPARE(line, QByteArrayView(expected[i]));
+        }
+        QCOMPARE(i, expected.size());
+        QCOMPARE(file.error(), 0);
+        QCOMPARE(file.position(), contents.size());
+
+        // The first read takes 64 KiB: its last byte is the CR.
+        const QByteArray first(64 * 1024 - 1, 'a');
+        for (const QByteArray &after : {QByteArray("\nb\rc"), QByteArray("b\rc")}) {
+            writeFile(path, first + '\r' + after);
+            QVERIFY(file.open(path));
+            QStringList lines;
+            QString text;
+            while (file.readLine(text))
+                lines << text;
+            QCOMPARE(lines, (QStringList{QString::fromLatin1(first), "b", "c"}));
+        }
+    }
+
+    // A view stays valid until the next read and points into the reader's
+    // buffer; the file is read once from end to end, and a seek reads on
+    // from there without reading what lies before.
+    void viewsAndBytesRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("v.txt"));
+        QByteArray contents;
+        for (int i = 0; i < 20000; ++i)
+            contents += QByteArray::number(i).rightJustified(8, '0') + "\r\n";
+        writeFile(path, contents);
+        FileLines file;
+        QVERIFY(file.open(path));
+        QCOMPARE(file.bytesRead(), 0);
+        QByteArrayView line;
+        int n = 0;
+        while (file.readLine(line)) {
+            QCOMPARE(line, QByteArrayView(QByteArray::number(n).rightJustified(8, '0')));
+            ++n;
+        }
+        QCOMPARE(n, 20000);
+        QCOMPARE(file.bytesRead(), contents.size());
+
+        QVERIFY(file.open(path));
+        QVERIFY(file.seek(contents.size() - 20));
+        QVERIFY(file.readLine(line));
+        QCOMPARE(line, QByteArrayView("00019998"));
+        QVERIFY(file.readLine(line));
+        QVERIFY(!file.readLine(line));
+        QCOMPARE(file.bytesRead(), 20);
+    }
+
     void filesThatCannotBeRead_data()
     {
         QTest::addColumn<QString>("kind");
@@ -223,6 +303,7 @@ private slots:
         QVERIFY(!file.open(path));
         QCOMPARE(file.error(), error);
         QVERIFY(!file.errorString().isEmpty());
+        QCOMPARE(file.notRegularFile(), kind == u"fifo");
         QVERIFY(!file.isOpen());
         QString line;
         QVERIFY(!file.readLine(line));

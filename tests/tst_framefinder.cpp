@@ -3,6 +3,7 @@
 
 #include "meter/FrameFinder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestSeed.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -95,7 +96,7 @@ void FrameFinderTest::randomBlocksOfEveryLength()
     // Blocks rich in CR and 0x00 bytes, each in a heap buffer of exactly its size,
     // so that a read past the end shows under the address sanitizer. The result
     // must be the frame the rules name, or nothing.
-    QRandomGenerator random(20240611);
+    QRandomGenerator random(testSeed("randomBlocksOfEveryLength", 20240611));
     for (int length = 0; length <= 64; ++length) {
         for (int round = 0; round < 400; ++round) {
             std::unique_ptr<char[]> buffer(new char[std::size_t(length)]);

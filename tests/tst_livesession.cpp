@@ -116,7 +116,7 @@ private slots:
     void samplesAreSignalledWithTheirTimeAndLine()
     {
         Session s;
-        QSignalSpy taken(&s.session, &LiveSession::sampleTaken);
+        QSignalSpy taken(&s.session.readout(), &Readout::sampleTaken);
         s.comm.feed(velocityFrame({0, 1, 2, 3}));
         s.session.receptionTick();
         s.clock.seconds = 9 * 3600 + 5 * 60 + 7.0;

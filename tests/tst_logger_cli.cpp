@@ -2,10 +2,12 @@
 // program on a pseudo-terminal and on the simulator: the log file byte for byte,
 // --raw, --append, the exit statuses and their messages.
 
-#include "cli/CliArguments.h"
+#include "cli/LogCommands.h"
+#include "logger/ImageReceiver.h"
 #include "logger/LogConverter.h"
 #include "sim/MeterSimulator.h"
 #include "sim/SimulatorOptions.h"
+#include "tests/support/CliCommandLine.h"
 #include "tests/support/LoggerImages.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/SimulatorProcess.h"
@@ -16,7 +18,6 @@
 #include <QtTest>
 
 using namespace quorvane;
-using Kind = CliCommand::Kind;
 
 namespace {
 
@@ -52,25 +53,28 @@ Run runCli(const QStringList &arguments, const std::function<void(const QByteArr
     return {process.exitCode(), process.readAllStandardOutput(), err};
 }
 
-QString describe(const CliCommand &c)
+// download's and convert-log's options as read from the command line, or what is wrong.
+QString describe(const QStringList &arguments)
 {
-    switch (c.kind) {
-    case Kind::Download:
-        return QStringLiteral("download port=%1 start=%2 wait=%3 raw=%4 append=%5 quiet=%6 file=%7")
-            .arg(c.download.port, c.download.startTime)
-            .arg(c.download.waitMs)
-            .arg(c.download.raw)
-            .arg(c.download.append)
-            .arg(c.download.quiet)
-            .arg(c.download.file);
-    case Kind::ConvertLog:
-        return QStringLiteral("convert-log image=%1 start=%2 append=%3 file=%4")
-            .arg(c.convertLog.image, c.convertLog.startTime)
-            .arg(c.convertLog.append)
-            .arg(c.convertLog.file);
-    default:
-        return c.text.section(u'\n', 0, 0);
-    }
+    return commandLineOutcome(arguments, [](const CliCommand &command, const QCommandLineParser &parser) {
+        QString problem;
+        if (command.name == u"download") {
+            if (const std::optional<DownloadOptions> o = downloadOptions(parser, problem))
+                return QStringLiteral("download port=%1 start=%2 wait=%3 raw=%4 append=%5 quiet=%6 file=%7")
+                    .arg(o->port, o->startTime)
+                    .arg(o->waitMs)
+                    .arg(o->raw)
+                    .arg(o->append)
+                    .arg(o->quiet)
+                    .arg(o->file);
+        } else if (const std::optional<ConvertLogOptions> o = convertLogOptions(parser, problem)) {
+            return QStringLiteral("convert-log image=%1 start=%2 append=%3 file=%4")
+                .arg(o->image, o->startTime)
+                .arg(o->append)
+                .arg(o->file);
+        }
+        return QStringLiteral("quorvane-cli: ") + problem;
+    });
 }
 
 } // namespace
@@ -90,9 +94,10 @@ private slots:
             << QStringList{"download", "log.txt", "--port=/dev/ttyUSB0"}
             << "download port=/dev/ttyUSB0 start= wait=10000 raw= append=0 quiet=0 file=log.txt";
         QTest::newRow("download without a port")
-            << QStringList{"download", "log.txt"} << "quorvane-cli: the port is missing (--port PORT)";
+            << QStringList{"download", "log.txt"} << "quorvane-cli: the port is missing (--port DEVICE)";
         QTest::newRow("download without a file")
-            << QStringList{"download", "--port", "p"} << "quorvane-cli: the log file is missing";
+            << QStringList{"download", "--port", "p"}
+            << "quorvane-cli: LOGFILE is missing (the log file to write the records to)";
         QTest::newRow("bad start time")
             << QStringList{"download", "--port", "p", "--start-time", "24:00:00", "f"}
             << "quorvane-cli: --start-time: '24:00:00' is not a time of day HH:MM:SS (such as 20:06:00)";
@@ -108,7 +113,8 @@ private slots:
                                                     "--start-time=8:5:3"}
                                      << "convert-log image=img.bin start=8:5:3 append=1 file=log.txt";
         QTest::newRow("convert-log without the log")
-            << QStringList{"convert-log", "img.bin"} << "quorvane-cli: the log file is missing";
+            << QStringList{"convert-log", "img.bin"}
+            << "quorvane-cli: LOGFILE is missing (the log file to write the records to)";
         QTest::newRow("convert-log, one too many")
             << QStringList{"convert-log", "a", "b", "c"} << "quorvane-cli: unexpected argument 'c'";
         QTest::newRow("convert-log knows no --port")
@@ -118,21 +124,26 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, parsed);
-        QCOMPARE(describe(CliArguments::parse(arguments)), parsed);
+        QCOMPARE(describe(arguments), parsed);
     }
 
     void help()
     {
         const Run tool = runCli({"--help"});
         QCOMPARE(tool.status, 0);
-        QVERIFY(tool.out.contains("  download     receive the meter's datalogger memory into a log file"));
-        QVERIFY(tool.out.contains("  convert-log  convert a kept datalogger image into a log file"));
-        QVERIFY(tool.out.contains("5 download or convert-log found no image"));
+        const QString toolHelp = QString::fromLocal8Bit(tool.out);
+        QVERIFY(toolHelp.contains(QRegularExpression(
+            QStringLiteral("\\n  download +receive the meter's datalogger memory into a log file\\n"))));
+        QVERIFY(toolHelp.contains(QRegularExpression(
+            QStringLiteral("\\n  convert-log +convert a kept datalogger image into a log file\\n"))));
+        QVERIFY(tool.out.contains("  5  no datalogger image arrived"));
         const Run download = runCli({"download", "--help"});
         QCOMPARE(download.status, 0);
-        QVERIFY(download.out.startsWith("Usage: quorvane-cli download --port PORT"));
+        QVERIFY(download.out.startsWith("Usage: quorvane-cli download [OPTION]... LOGFILE\n"));
         QVERIFY(download.out.contains("--raw FILE"));
-        QCOMPARE(runCli({"help", "convert-log"}).out, CliArguments::convertLogHelp().toUtf8());
+        QVERIFY(download.out.contains("\n  5  no image arrived"));
+        QCOMPARE(runCli({"help", "convert-log"}).out,
+                 CliTool::commandHelp(*findCliCommand(QStringLiteral("convert-log"))).toUtf8());
     }
 
     void convertLog()
@@ -267,37 +278,56 @@ private slots:
         }
     }
 
-    // A meter whose live output is on never falls silent: the download stops
-    // once more has arrived than any image, and says what to do.
-    void liveReadingsInsteadOfAnImage()
+    // A line that never falls silent: the meter's live frames are known as
+    // such at once; anything else stops once more has come than any image.
+    // Nothing is written to the log, and --raw keeps what did arrive.
+    void neverSilent_data()
     {
+        QTest::addColumn<QByteArray>("unit"); // sent over and over
+        QTest::addColumn<QByteArray>("message");
+        // Bytes sent: live frames are refused after a few, so only a few are sent (a
+        // reader that has stopped would block the rest in the terminal's buffer);
+        // other bytes only once more than the meter's memory has arrived.
+        QTest::addColumn<qsizetype>("bytes");
+        QTest::newRow("live frames") << velocityFrame({0, 1, 2, 3})
+                                     << QByteArray("quorvane-cli: ") + liveReadingsMessage().toUtf8()
+                                     << qsizetype(1000);
+        QTest::newRow("not frames")
+            << QByteArray("\r0123456789abcdefghij")
+            << QByteArray(
+                   "quorvane-cli: more than 65537 bytes arrived, more than the meter's memory holds: the "
+                   "meter is still sending live readings. Switch its RS-232 output off (turn it off and "
+                   "on again), then start the download and press D. LOAD again")
+            << qsizetype(LoggerLayout::LargestImageBytes + 3000);
+    }
+    void neverSilent()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(QByteArray, message);
+        QFETCH(qsizetype, bytes);
         PseudoTerminal meter;
         QVERIFY(meter.isOpen());
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("log.txt"));
         const QString rawFile = dir.filePath(QStringLiteral("img.bin"));
-        QByteArray frames;
-        while (frames.size() <= LoggerLayout::LargestImageBytes + 3000)
-            frames += velocityFrame({0, 1, 2, 3});
+        QByteArray stream;
+        while (stream.size() <= bytes)
+            stream += unit;
         bool sentYet = false;
         const Run r = runCli({"download", "--port", meter.slavePath(), "--raw", rawFile, log},
                              [&](const QByteArray &err) {
                                  if (!sentYet && err.contains("waiting")) {
                                      sentYet = true;
-                                     for (qsizetype at = 0; at < frames.size(); at += 4096)
-                                         meter.write(frames.mid(at, 4096));
+                                     for (qsizetype at = 0; at < stream.size(); at += 4096)
+                                         meter.write(stream.mid(at, 4096));
                                  }
                              });
-        QCOMPARE(r.status, 5);
-        QCOMPARE(r.err.trimmed().split('\n').last(),
-                 QByteArray(
-                     "quorvane-cli: more than 65537 bytes arrived, more than the meter's memory holds: the "
-                     "meter is still sending live readings. Switch its RS-232 output off (turn it off and on "
-                     "again), then start the download and press D. LOAD again"));
+        QCOMPARE(r.status, int(DownloadFailed));
+        QCOMPARE(r.err.trimmed().split('\n').last(), message);
         QVERIFY(!QFileInfo::exists(log));
         const QByteArray kept = readAll(rawFile);
-        QVERIFY(kept.size() > LoggerLayout::LargestImageBytes);
-        QVERIFY(frames.startsWith(kept));
+        QVERIFY(!kept.isEmpty());
+        QVERIFY(stream.startsWith(kept));
     }
 
     void downloadRefusals()

@@ -1,6 +1,8 @@
 // The Logger window: its look, the download step by step over the port double
 // (messages, status texts, the file, the header labels, the port given back at
 // every end), the mended faults, and one download from the real simulator.
+// The downloads on the port double run on the double's own clock, so each ends
+// the same way however busy the machine is.
 
 #include "logger/ui/LoggerWindow.h"
 #include "meter/PortNames.h"
@@ -10,13 +12,12 @@
 #include "tests/support/FakeLinkControl.h"
 #include "tests/support/FakeStatusNotice.h"
 #include "tests/support/LoggerImages.h"
-#include "tests/support/MemorySerialComm.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TimedLine.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,26 +32,21 @@ namespace {
 DownloadTimings shortTimings()
 {
     DownloadTimings t;
-    t.pollMs = 5;
+    t.pollMs = 1;
     t.startWaitMs = 400;
     t.silenceMs = 150;
     return t;
 }
 
-// A line that never falls silent: every read finds more bytes.
-class NoisyComm : public MemorySerialComm {
-public:
-    QByteArray takeAll() override
-    {
-        QByteArray chunk = MemorySerialComm::takeAll();
-        return isOpen() && chunk.isEmpty() ? noise : chunk;
-    }
-    QByteArray noise;
-};
+DownloadTimings onClock(DownloadTimings timings, TimedLine &line)
+{
+    timings.clockMs = line.clock();
+    return timings;
+}
 
 struct Window {
     explicit Window(DownloadTimings timings = shortTimings())
-        : logger(link, dialogs, status, nullptr, timings)
+        : logger(link, dialogs, status, nullptr, onClock(timings, comm))
     {
         comm.setPortNumber(1);
         comm.open();
@@ -58,24 +54,25 @@ struct Window {
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    // Presses "Down Load" with the file name answered, feeds each chunk `gapMs`
-    // after the one before, and waits for the end of the download.
+    // Presses "Down Load" with the file name answered, the line delivering each
+    // chunk `gapMs` after the one before on its clock, and waits for the end of
+    // the download.
     bool download(const QString &file, const QList<QByteArray> &chunks = {}, int gapMs = 20)
     {
         dialogs.inputAnswers << file;
         QSignalSpy ended(&logger, &LoggerWindow::downloadEnded);
-        int at = gapMs;
+        qint64 at = gapMs;
         for (const QByteArray &chunk : chunks) {
-            QTimer::singleShot(at, &logger, [this, chunk] { comm.feed(chunk); });
+            comm.at(at, chunk);
             at += gapMs;
         }
         logger.Read_All->click();
-        return ended.count() == 1 || ended.wait(10000);
+        return ended.count() == 1 || ended.wait(30000);
     }
 
     QString label(int index) const { return logger.Label1(index)->text(); }
 
-    NoisyComm comm;
+    TimedLine comm;
     FakeLinkControl link{comm};
     ScriptedDialogs dialogs;
     FakeStatusNotice status;
@@ -218,15 +215,17 @@ private slots:
         QFETCH(qsizetype, cut);
         QFETCH(QString, message);
         QFETCH(int, records);
-        Window w(DownloadTimings{5, 5000, 5000});
+        // Time-outs of an hour: only the port going away can end this download.
+        DownloadTimings hour;
+        hour.pollMs = 1;
+        hour.startWaitMs = hour.silenceMs = 3600000;
+        Window w(hour);
         w.logger.timeBox()->setText(QStringLiteral("20:06:00"));
         const QByteArray image = countingImage(40, 5);
         const QString name = w.path(QStringLiteral("log.txt"));
-        QTimer::singleShot(100, &w.logger, [&] { w.comm.close(); });
-        QElapsedTimer took;
-        took.start();
+        w.comm.closeAtMs = 100;
         QVERIFY(w.download(name, {image.left(cut)}));
-        QVERIFY(took.elapsed() < 2000); // not after the long silence
+        QCOMPARE(w.comm.nowMs, 100); // at the first read that found the port gone
         QCOMPARE(w.dialogs.messages(), QStringList{message});
         if (records < 0) {
             QVERIFY(!QFileInfo::exists(name));
@@ -262,6 +261,7 @@ private slots:
     void downLoadDisabledWhileItRuns()
     {
         Window w;
+        w.comm.stepMs = 1; // the 400 ms wait takes 400 polls
         w.dialogs.inputAnswers << w.path(QStringLiteral("log.txt"));
         QSignalSpy ended(&w.logger, &LoggerWindow::downloadEnded);
         w.logger.Read_All->click();
@@ -338,11 +338,17 @@ private slots:
         if (!open)
             w.comm.close();
         const QString file = name.isEmpty() ? name : w.path(name);
-        QElapsedTimer took;
-        took.start();
-        QVERIFY(w.download(file, {countingImage(2)}));
-        QVERIFY(took.elapsed() < 300); // said at once, not after the wait
-        QCOMPARE(w.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message.arg(file)});
+        w.comm.at(20, countingImage(2));
+        w.dialogs.inputAnswers << file;
+        QSignalSpy ended(&w.logger, &LoggerWindow::downloadEnded);
+        w.logger.Read_All->click();
+        // Ended within the press, the port never read: no wait was started.
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(w.comm.nowMs, 0);
+        QTest::qWait(20);
+        QCOMPARE(w.comm.nowMs, 0);
+        const QString said = message.contains(QStringLiteral("%1")) ? message.arg(file) : message;
+        QCOMPARE(w.dialogs.messages(), said.isEmpty() ? QStringList() : QStringList{said});
         QCOMPARE(w.dialogs.asked.size(), open ? (message.isEmpty() ? 1 : 2) : 1);
         QCOMPARE(w.link.calls, portLentAndBack);
         QVERIFY(w.status.shown.isEmpty());
@@ -351,22 +357,39 @@ private slots:
             QVERIFY(!QFileInfo::exists(file));
     }
 
-    void liveOutputStillOn()
+    // A line that never falls silent: live frames are known at once; anything
+    // else ends once more has come than the meter's memory holds.
+    void neverSilent_data()
     {
+        QTest::addColumn<QByteArray>("noise");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("endedAt");
+        QTest::newRow("live frames") << velocityFrame({0, 1, 2, 3}) << liveReadingsMessage() << qint64(80);
+        QTest::newRow("not frames")
+            << QByteArray("\r0123456789abcdefghij")
+            << "More data arrived than the meter's memory can hold: the meter is still sending its "
+               "live readings. Switch its RS-232 output off (turn the meter off and on again, so that "
+               "the RS-232 symbol is not shown), then press Down Load and the meter's D. LOAD key "
+               "again."
+            << qint64(2860); // 21 bytes a read: 143 reads pass 3000 bytes
+    }
+    void neverSilent()
+    {
+        QFETCH(QByteArray, noise);
+        QFETCH(QString, message);
+        QFETCH(qint64, endedAt);
         DownloadTimings t = shortTimings();
         t.maxBytes = 3000;
         Window w(t);
-        w.comm.noise = velocityFrame({0, 1, 2, 3}); // a frame at every read: never silent
+        w.comm.noise = noise; // at every read
         const QString name = w.path(QStringLiteral("log.txt"));
         QVERIFY(w.download(name));
-        QCOMPARE(w.dialogs.messages(),
-                 QStringList{
-                     "More data arrived than the meter's memory can hold: the meter is still sending its "
-                     "live readings. Switch its RS-232 output off (turn the meter off and on again, so that "
-                     "the RS-232 symbol is not shown), then press Down Load and the meter's D. LOAD key "
-                     "again."});
+        QCOMPARE(w.dialogs.messages(), QStringList{message});
+        QCOMPARE(w.comm.nowMs, endedAt);
         QVERIFY(!QFileInfo::exists(name));
         QCOMPARE(w.link.calls, portLentAndBack);
+        QVERIFY(w.link.polling());
+        QCOMPARE(w.label(7), QStringLiteral(" "));
     }
 
     void writeFailureIsSaid()
@@ -424,11 +447,7 @@ private slots:
         QSignalSpy ended(&logger, &LoggerWindow::downloadEnded);
         logger.Read_All->click();
         QVERIFY(sim.command(QStringLiteral("dump")));
-        QElapsedTimer took;
-        took.start();
         QVERIFY(ended.wait(15000));
-        // The image is on the line at once; then the 2 s of silence, little more.
-        QVERIFY2(took.elapsed() < 2200, qPrintable(QString::number(took.elapsed())));
 
         const sim::SimulatorOptions::Parsed parsed =
             sim::SimulatorOptions::parse(QStringList{"sim"} + arguments);

@@ -1,8 +1,10 @@
 // quorvane-cli plot, the real program without a display: PNG, SVG and PDF by
 // the suffix, the chart's points against a fold done here, the format check
-// and --force, record ranges and their checks, options and exit statuses.
+// and --force, record ranges and their checks, options and exit statuses, line
+// ends read alike by plot and export-csv, and FIFOs refused without waiting.
 
-#include "cli/CliArguments.h"
+#include "cli/CliTable.h"
+#include "cli/CliTool.h"
 #include "tests/support/PlotFiles.h"
 #include "tests/support/Poppler.h"
 #include "tests/support/TestFiles.h"
@@ -13,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace quorvane;
 
@@ -26,7 +30,7 @@ struct Run {
 };
 
 // Runs the tool with no display at all and no platform chosen.
-Run plot(const QStringList &arguments)
+Run tool(const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -34,13 +38,18 @@ Run plot(const QStringList &arguments)
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(cli, QStringList{QStringLiteral("plot")} + arguments);
+    process.start(cli, arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.status = process.exitCode();
     run.err = process.readAllStandardError();
     return run;
+}
+
+Run plot(const QStringList &arguments)
+{
+    return tool(QStringList{QStringLiteral("plot")} + arguments);
 }
 
 // The shortest text that reads back as the same double, without an exponent.
@@ -240,12 +249,59 @@ private slots:
         QVERIFY2(QString::fromLocal8Bit(r.err).contains(says), r.err);
     }
 
+    // One rule for line ends in every command: CR LF, LF and a CR alone give
+    // the same points and the same CSV rows.
+    void lineEndsReadAlike()
+    {
+        const QByteArray crLf = plotLines(40, [](qint64 i) { return plotValue(i * 1.5); });
+        QByteArray points, rows;
+        for (const char *end : {"\r\n", "\n", "\r"}) {
+            const QString in = file(QStringLiteral("ends.txt"), QByteArray(crLf).replace("\r\n", end));
+            const QString csv = path(QStringLiteral("ends.csv"));
+            QCOMPARE(plot({in, "-o", path("ends.png"), "--points", csv}).status, 0);
+            const QString exported = path(QStringLiteral("ends-export.csv"));
+            const Run r = tool({"export-csv", in, "-o", exported});
+            QVERIFY2(r.status == 0, r.err);
+            if (points.isEmpty()) {
+                points = readAll(csv);
+                rows = readAll(exported);
+                QCOMPARE(points.count("\r\n"), 41);
+                QCOMPARE(rows.count("\r\n"), 41);
+            } else {
+                QCOMPARE(readAll(csv), points);
+                QCOMPARE(readAll(exported), rows);
+            }
+        }
+    }
+
+    // A FIFO named as the input is refused at once, never waited on: whole
+    // plot, range, export and conversion of a datalogger image.
+    void fifoRefused()
+    {
+        const QString fifo = path(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QStringList &arguments :
+             {QStringList{"plot", fifo, "-o", path("p.png")},
+              QStringList{"plot", fifo, "-o", path("p.png"), "--from", "1", "--to", "5"},
+              QStringList{"export-csv", fifo, "-o", path("p.csv")}}) {
+            const Run r = tool(arguments);
+            QCOMPARE(r.status, 3);
+            QVERIFY2(r.err.contains("Not a file of text lines (a device or a pipe)"), r.err);
+            QVERIFY(!QFile::exists(path("p.png")) && !QFile::exists(path("p.csv")));
+        }
+        // A datalogger image is no text, but is not waited on either.
+        const Run r = tool({"convert-log", fifo, path("p.log")});
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains("not a file (a device, a FIFO or a socket)"), r.err);
+        QVERIFY(!QFile::exists(path("p.log")));
+    }
+
     void helpNamesTheCommand()
     {
-        QVERIFY(CliArguments::toolHelp().contains(u"plot "));
-        const CliCommand help = CliArguments::parse({"help", "plot"});
-        QCOMPARE(help.kind, CliCommand::Kind::Help);
-        QVERIFY(help.text.contains(u"--points CSV"));
+        QVERIFY(CliTool::toolHelp().contains(u"\n  plot "));
+        const CliCommand *plot = findCliCommand(QStringLiteral("plot"));
+        QVERIFY(plot && plot->needsGui);
+        QVERIFY(CliTool::commandHelp(*plot).contains(u"--points CSV"));
     }
 };
 

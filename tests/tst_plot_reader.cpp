@@ -1,7 +1,7 @@
 // The file plot's logic: record counts, direct and folded plots with their
 // labelled points, the heading line, the Y titles, field values, the format
 // question, the Y limit rule, X labels by time and by record number, record
-// ranges and their checks.
+// ranges and their checks, and the bytes each read takes from the file.
 
 #include "plot/PlotCommands.h"
 #include "plot/PlotFileReader.h"
@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace quorvane;
 
@@ -29,9 +31,24 @@ QString valueText(qint64 i)
 struct Loaded {
     PlotState state;
     ChartModel chart;
-    PlotLoadResult result;
+    PlotRead result;
     int questions = 0;
 };
+
+// A whole-file read applied, as the window does it.
+PlotRead loadInto(PlotState &state, ChartModel &chart, const std::function<bool()> &proceed)
+{
+    const PlotRead read = ReadPlotFile(state, proceed);
+    applyPlotRead(read, state, chart);
+    return read;
+}
+
+PlotRead rangeInto(PlotState &state, ChartModel &chart, qint64 start, qint64 count)
+{
+    const PlotRead read = ReadPlotRange(state, start, count);
+    applyPlotRead(read, state, chart);
+    return read;
+}
 
 Loaded load(const QString &path, bool answer = true, int column = PlotState::ValueColumn)
 {
@@ -41,7 +58,7 @@ Loaded load(const QString &path, bool answer = true, int column = PlotState::Val
         l.state.dataColumnStart = PlotState::TemperatureColumn;
         l.state.dataColumnWidth = PlotState::TemperatureWidth;
     }
-    l.result = LoadPlotFile(l.state, l.chart, [&] {
+    l.result = loadInto(l.state, l.chart, [&] {
         ++l.questions;
         return answer;
     });
@@ -104,7 +121,7 @@ private slots:
         QFETCH(QList<int>, labelled);
         const QString path = file(QStringLiteral("f%1.txt").arg(records), plotLines(records, valueText));
         const Loaded l = load(path);
-        QCOMPARE(l.result.outcome, PlotLoadResult::Loaded);
+        QCOMPARE(l.result.outcome, PlotRead::Loaded);
         QCOMPARE(l.questions, 0);
         QCOMPARE(l.state.recordCount, records);
         QCOMPARE(l.chart.numSets(), sets);
@@ -181,7 +198,7 @@ private slots:
             contents +=
                 plotLine({plotTime(i), QStringLiteral("CMM"), plotValue(i + 1), QStringLiteral("0.125")});
         const Loaded l = load(file(QStringLiteral("heading.txt"), contents));
-        QCOMPARE(l.result.outcome, PlotLoadResult::Loaded);
+        QCOMPARE(l.result.outcome, PlotRead::Loaded);
         QVERIFY(l.result.headingLine);
         QCOMPARE(l.questions, 1); // the heading has no commas at 11, 19 and 30
         QCOMPARE(l.state.recordCount, 4);
@@ -239,7 +256,7 @@ private slots:
         state.plotFileName = path;
         state.dataColumnStart = column;
         state.dataColumnWidth = column == 31 ? 10 : 9;
-        QCOMPARE(LoadPlotFile(state, chart, [] { return false; }).outcome, PlotLoadResult::Loaded);
+        QCOMPARE(loadInto(state, chart, [] { return false; }).outcome, PlotRead::Loaded);
         QCOMPARE(chart.leftTitle, title);
         if (temperature == u"25.3 C" && column == 42)
             QCOMPARE(chart.value(1, 1), 25.3);
@@ -249,7 +266,7 @@ private slots:
     void datalogFile()
     {
         const Loaded l = load(file(QStringLiteral("log.txt"), plotLines(9, valueText, true)));
-        QCOMPARE(l.result.outcome, PlotLoadResult::Loaded);
+        QCOMPARE(l.result.outcome, PlotRead::Loaded);
         QCOMPARE(l.questions, 0);
         QCOMPARE(l.state.recordCount, 9);
         QCOMPARE(l.chart.value(1, 9), valueOf(8));
@@ -265,15 +282,15 @@ private slots:
         state.plotFileName = file(QStringLiteral("bad.txt"), bad);
         state.userYMin = true;
         chart.yAxisStyle = ChartModel::YAxisFixed;
-        QCOMPARE(LoadPlotFile(state, chart, [] { return false; }).outcome, PlotLoadResult::Declined);
+        QCOMPARE(loadInto(state, chart, [] { return false; }).outcome, PlotRead::Declined);
         // No: the chart keeps what it showed, the limits stay.
         QCOMPARE(chart.numPoints(), 2);
         QCOMPARE(chart.value(1, 1), 42.0);
         QVERIFY(state.userYMin);
         QCOMPARE(chart.yAxisStyle, int(ChartModel::YAxisFixed));
-        QVERIFY(state.zoomEnabled);
+        QCOMPARE(state.recordCount, 4); // counted all the same, for the range questions
         // Yes: plotted as if well formed, the first line giving 0.
-        QCOMPARE(LoadPlotFile(state, chart, [] { return true; }).outcome, PlotLoadResult::Loaded);
+        QCOMPARE(loadInto(state, chart, [] { return true; }).outcome, PlotRead::Loaded);
         QCOMPARE(chart.numPoints(), 4);
         QCOMPARE(chart.value(1, 1), 0.0);
         QCOMPARE(chart.value(1, 2), valueOf(0));
@@ -294,6 +311,7 @@ private slots:
             << plotLine({plotTime(0)}).insert(71, "   extra") + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"
             << 7;
         QTest::newRow("line ends without CR") << QByteArray(three).replace("\r\n", "\n") << 3;
+        QTest::newRow("line ends CR alone") << QByteArray(three).replace("\r\n", "\r") << 3;
     }
 
     void realLinesCounted()
@@ -301,7 +319,7 @@ private slots:
         QFETCH(QByteArray, contents);
         QFETCH(int, records);
         const Loaded l = load(file(QStringLiteral("odd.txt"), contents));
-        QCOMPARE(l.result.outcome, PlotLoadResult::Loaded);
+        QCOMPARE(l.result.outcome, PlotRead::Loaded);
         QCOMPARE(l.state.recordCount, records);
         QCOMPARE(l.chart.numPoints(), records);
         QCOMPARE(l.chart.value(1, 2), valueOf(1) * (records == 7 ? 0 : 1));
@@ -312,26 +330,152 @@ private slots:
         PlotState state;
         ChartModel chart;
         state.plotFileName = m_dir.filePath(QStringLiteral("missing.txt"));
-        PlotLoadResult r = LoadPlotFile(state, chart, [] { return true; });
-        QCOMPARE(r.outcome, PlotLoadResult::NotOpened);
-        QVERIFY(!state.zoomEnabled);
+        PlotRead r = loadInto(state, chart, [] { return true; });
+        QCOMPARE(r.outcome, PlotRead::NotOpened);
         QVERIFY(!r.problem.isEmpty());
+        QVERIFY(!r.notRegularFile);
 
         state.plotFileName = file(QStringLiteral("empty.txt"), {});
-        r = LoadPlotFile(state, chart, [] { return true; });
-        QCOMPARE(r.outcome, PlotLoadResult::Failed);
-        QVERIFY(state.zoomEnabled);
+        r = loadInto(state, chart, [] { return true; });
+        QCOMPARE(r.outcome, PlotRead::Failed);
 
         // A heading and nothing else holds no records.
         state.plotFileName = file(QStringLiteral("headonly.txt"), "      TIME,\r\n");
-        QCOMPARE(LoadPlotFile(state, chart, [] { return true; }).outcome, PlotLoadResult::Failed);
+        QCOMPARE(loadInto(state, chart, [] { return true; }).outcome, PlotRead::Failed);
 
         // A line too long for the reader's buffer is refused, not read into memory.
         state.plotFileName =
             file(QStringLiteral("long.txt"), plotLines(2, valueText) + QByteArray(3 << 20, 'x'));
-        r = LoadPlotFile(state, chart, [] { return true; });
-        QCOMPARE(r.outcome, PlotLoadResult::Failed);
+        r = loadInto(state, chart, [] { return true; });
+        QCOMPARE(r.outcome, PlotRead::Failed);
         QVERIFY2(r.problem.contains(u"longer"), qPrintable(r.problem));
+
+        // A FIFO is refused at once, with no writer to wait for.
+        state.plotFileName = m_dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(state.plotFileName).constData(), 0600), 0);
+        r = loadInto(state, chart, [] { return true; });
+        QCOMPARE(r.outcome, PlotRead::NotOpened);
+        QVERIFY(r.notRegularFile);
+        QCOMPARE(ReadPlotRange(state, 1, 10).outcome, PlotRead::NotOpened);
+        QCOMPARE(ReadPlotHeading(state, [] { return true; }).outcome, PlotRead::NotOpened);
+    }
+
+    // A whole-file plot takes each byte of the file once, whatever its line
+    // ends, heading or fold; only a file whose first record's width guesses
+    // another fold than its lines give is read a second time.
+    void wholeFileReadOnce_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("reads"); // times the file is read
+        const QByteArray many = plotLines(5000, valueText);
+        QTest::newRow("direct") << plotLines(3000, valueText) << 3000 << 1;
+        QTest::newRow("folded") << many << 5000 << 1;
+        QTest::newRow("folded, LF") << QByteArray(many).replace("\r\n", "\n") << 5000 << 1;
+        QTest::newRow("folded, CR alone") << QByteArray(many).replace("\r\n", "\r") << 5000 << 1;
+        QTest::newRow("folded, no last line end") << many.chopped(2) << 5000 << 1;
+        QTest::newRow("heading") << "      TIME,   UNIT , RANGE, VALUE\r\n" + many << 5000 << 1;
+        QTest::newRow("lines of other widths, same fold")
+            << many.left(73 * 10) + many.mid(73 * 10).replace("Normal", "Norm") << 5000 << 1;
+        // The first record's width guesses about 120 records: a direct plot.
+        QTest::newRow("first line far longer: read again")
+            << QByteArray(many).insert(71, QByteArray(3000, ' ')) << 5000 << 2;
+    }
+
+    void wholeFileReadOnce()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, records);
+        QFETCH(int, reads);
+        const QString path = file(QStringLiteral("once.txt"), contents);
+        const Loaded l = load(path);
+        QCOMPARE(l.result.outcome, PlotRead::Loaded);
+        QCOMPARE(l.state.recordCount, records);
+        // A second read starts after a heading.
+        const qint64 heading = contents.startsWith("      TIME") ? contents.indexOf('\n') + 1 : 0;
+        const qint64 expected = reads == 1 ? contents.size() : 2 * contents.size() - heading;
+        QCOMPARE(l.result.bytesRead, expected);
+        // The points are those of the records, the fold as the count gives it.
+        const qint64 c = records >= ChartModel::MaxPoints ? (records + 1799) / 1800 : 1;
+        QCOMPARE(l.state.recordsPerPoint, int(c));
+        QCOMPARE(l.chart.numPoints(), int((records + c - 1) / c));
+        const int last = l.chart.numPoints();
+        double high = -1e300;
+        for (qint64 r = (last - 1) * c; r < records; ++r)
+            high = std::max(high, valueOf(r));
+        QCOMPARE(l.chart.value(1, last), high);
+        double first = valueOf(0);
+        for (qint64 r = 1; r < c; ++r)
+            first = std::max(first, valueOf(r));
+        QCOMPARE(l.chart.value(1, 1), first);
+    }
+
+    // A range reads up to its last line and no further than the read that
+    // holds it; a range refused is refused by the count the size gives,
+    // reading the first and the last record only.
+    void rangesReadWhatTheyNeed()
+    {
+        const QByteArray contents = plotLines(60000, valueText); // 4.4 MB
+        PlotState state;
+        state.plotFileName = file(QStringLiteral("long.txt"), contents);
+        ChartModel chart;
+        const qint64 lineBytes = 73;
+        constexpr qint64 ReadAhead = 1 << 20; // the largest read FileLines makes
+
+        PlotRead r = rangeInto(state, chart, 101, 20);
+        QCOMPARE(r.outcome, PlotRead::Loaded);
+        QCOMPARE(chart.value(1, 20), valueOf(119));
+        QVERIFY2(r.bytesRead <= 120 * lineBytes + ReadAhead, qPrintable(QString::number(r.bytesRead)));
+        QVERIFY(r.bytesRead < contents.size() / 4);
+
+        r = rangeInto(state, chart, 56401, 3600); // the last 3600 records
+        QCOMPARE(r.outcome, PlotRead::Loaded);
+        QCOMPARE(chart.value(1, 3600), valueOf(59999));
+        QCOMPARE(r.bytesRead, contents.size());
+
+        const PlotRead heading = ReadPlotHeading(state, [] { return false; });
+        QCOMPARE(heading.outcome, PlotRead::Loaded);
+        QCOMPARE(heading.recordCount, 60000);
+        QCOMPARE(heading.leftTitle, QStringLiteral("    m/s"));
+        QVERIFY2(heading.bytesRead <= 2 * 64 * 1024, qPrintable(QString::number(heading.bytesRead)));
+    }
+
+    // The count for a range comes from the size only when the first and the
+    // last record sit where one width puts them; otherwise the lines are counted.
+    void headingCounts_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("bySize");
+        const QByteArray many = plotLines(3000, valueText);
+        QTest::newRow("one width") << many << 3000 << true;
+        QTest::newRow("no last line end") << many.chopped(2) << 3000 << true;
+        QTest::newRow("LF") << QByteArray(many).replace("\r\n", "\n") << 3000 << true;
+        QTest::newRow("CR alone") << QByteArray(many).replace("\r\n", "\r") << 3000 << true;
+        QTest::newRow("heading") << "      TIME,   UNIT , RANGE, VALUE\r\n" + many << 3000 << true;
+        QTest::newRow("one record") << plotLines(1, valueText) << 1 << true;
+        QTest::newRow("short last line") << many + "00:00:09.0,    m/s," << 3001 << false;
+        QTest::newRow("a longer line in the middle")
+            << many.left(73 * 5) + QByteArray(10, 'y') + many.mid(73 * 5) << 3000 << false;
+        QTest::newRow("last line no record") << many.chopped(73) + QByteArray(71, 'z') + "\r\n"
+                                             << 3000 << false;
+    }
+
+    void headingCounts()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, records);
+        QFETCH(bool, bySize);
+        PlotState state;
+        state.plotFileName = file(QStringLiteral("count.txt"), contents);
+        const PlotRead r = ReadPlotHeading(state, [] { return true; });
+        QCOMPARE(r.outcome, PlotRead::Loaded);
+        QCOMPARE(r.recordCount, records);
+        if (bySize)
+            QVERIFY2(r.bytesRead < contents.size() / 2 || contents.size() < 200,
+                     qPrintable(QString::number(r.bytesRead)));
+        else
+            QVERIFY(r.bytesRead >= contents.size());
     }
 
     // The recording goes on while the format question is open: the line the
@@ -344,12 +488,12 @@ private slots:
         PlotState state;
         state.plotFileName = path;
         ChartModel chart;
-        const PlotLoadResult r = LoadPlotFile(state, chart, [&] {
+        const PlotRead r = loadInto(state, chart, [&] {
             QFile more(path);
             return more.open(QIODevice::Append) &&
                    more.write(QByteArray(20000, ' ') + "\r\n" + plotLines(1, valueText)) > 0;
         });
-        QCOMPARE(r.outcome, PlotLoadResult::Loaded);
+        QCOMPARE(r.outcome, PlotRead::Loaded);
         QCOMPARE(state.recordCount, 3);
         QCOMPARE(chart.numPoints(), 3);
         QCOMPARE(chart.value(1, 2), valueOf(0));
@@ -389,7 +533,7 @@ private slots:
         l = load(path);
         applyYLimit(l.state, l.chart, YLimit::Max, QStringLiteral("50"));
         QCOMPARE(l.chart.yAxisMin, 2.0f);
-        QVERIFY(LoadPlotFile(l.state, l.chart, [] { return true; }).outcome == PlotLoadResult::Loaded);
+        QVERIFY(loadInto(l.state, l.chart, [] { return true; }).outcome == PlotRead::Loaded);
         QVERIFY(!l.state.userYMin && !l.state.userYMax);
         QCOMPARE(l.chart.yAxisStyle, int(ChartModel::YAxisAuto));
     }
@@ -424,7 +568,7 @@ private slots:
         QCOMPARE(l.chart.label(361), plotTime(720) + QStringLiteral("  "));
 
         // After a range the numbers are the file's line numbers from the start.
-        QCOMPARE(LoadPlotRange(l.state, l.chart, 101, 20).outcome, PlotLoadResult::Loaded);
+        QCOMPARE(rangeInto(l.state, l.chart, 101, 20).outcome, PlotRead::Loaded);
         applyXLabels(l.state, l.chart, XLabels::Sequence);
         QCOMPARE(l.state.sequenceOffset, 100);
         QCOMPARE(l.chart.label(1), QStringLiteral("101"));
@@ -436,7 +580,7 @@ private slots:
     {
         Loaded l = load(file(QStringLiteral("r5000.txt"), plotLines(5000, valueText)));
         l.chart.graphTitle = QStringLiteral("kept");
-        QCOMPARE(LoadPlotRange(l.state, l.chart, 1, 3600).outcome, PlotLoadResult::Loaded);
+        QCOMPARE(rangeInto(l.state, l.chart, 1, 3600).outcome, PlotRead::Loaded);
         QCOMPARE(l.chart.numSets(), 1);
         QCOMPARE(l.chart.numPoints(), 3600);
         QCOMPARE(l.state.labelInterval, 720);
@@ -444,7 +588,7 @@ private slots:
         QCOMPARE(l.chart.graphTitle, QStringLiteral("kept"));
         QCOMPARE(l.chart.value(1, 3600), valueOf(3599));
 
-        QCOMPARE(LoadPlotRange(l.state, l.chart, 4001, 999).outcome, PlotLoadResult::Loaded);
+        QCOMPARE(rangeInto(l.state, l.chart, 4001, 999).outcome, PlotRead::Loaded);
         QCOMPARE(l.chart.numPoints(), 999);
         QCOMPARE(l.chart.value(1, 1), valueOf(4000));
         QCOMPARE(l.chart.value(1, 999), valueOf(4998));
@@ -452,7 +596,7 @@ private slots:
         QCOMPARE(l.chart.label(201), plotTime(4200) + QStringLiteral("  "));
 
         // Start 0: the lines from the file's first one, numbered from 0.
-        QCOMPARE(LoadPlotRange(l.state, l.chart, 0, 11).outcome, PlotLoadResult::Loaded);
+        QCOMPARE(rangeInto(l.state, l.chart, 0, 11).outcome, PlotRead::Loaded);
         QCOMPARE(l.chart.numPoints(), 11);
         QCOMPARE(l.chart.value(1, 1), valueOf(0));
         QCOMPARE(l.chart.value(1, 11), valueOf(10));

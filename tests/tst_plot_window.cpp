@@ -1,7 +1,8 @@
 // The plot window through its commands, headless: the menus, polling stopped
 // and started at the right moments, Open and the format question, Select,
 // Scale, X labels, titles, grid, Zoom with its questions and messages, Clear,
-// Print through the printer seam and into a PDF, and the drawn chart.
+// Print through the printer seam and into a PDF, the drawn chart, and a FIFO
+// refused without waiting.
 
 #include "platform/QtPrinter.h"
 #include "plot/ui/ChartRenderer.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace quorvane;
 
@@ -103,10 +106,11 @@ private slots:
         }
         QCOMPARE(menus, (QStringList{"&File", "Se&Lect", "&Scale", "&X Label", "&Title", "&Grid", "&Zoom",
                                      "&Clear", "&Print"}));
-        QCOMPARE(items,
-                 (QStringList{"&Open", "E&xit", "Velocity/Flow", "Temperature/Area", "Auto", "Ymin", "Ymax",
-                              "Time", "Sequence", "X axis", "Y axis", "Graph", "No X title", "No Y title",
-                              "No Graph Title", "None", "Horizontal", "Vertical", "Both"}));
+        QCOMPARE(items, (QStringList{
+                            "&Open",          "&Report...", "E&xit",      "Velocity/Flow", "Temperature/Area",
+                            "Auto",           "Ymin",       "Ymax",       "Time",          "Sequence",
+                            "X axis",         "Y axis",     "Graph",      "No X title",    "No Y title",
+                            "No Graph Title", "None",       "Horizontal", "Vertical",      "Both"}));
         QVERIFY(!f.window.zoomAction()->isEnabled());
         // A Zoom that cannot be clicked asks nothing.
         f.window.ZoomIn_Click();
@@ -188,6 +192,27 @@ private slots:
         f.openFile(m_dir.filePath(QStringLiteral("gone.txt")));
         QCOMPARE(f.dialogs.asked.size(), asked + 1);
         QCOMPARE(f.window.chart().numPoints(), 4);
+    }
+
+    // A FIFO chosen in the Open dialog is refused at once with a message: the
+    // window never waits for a writer, and the chart stays as it was.
+    void fifoRefusedWithAMessage()
+    {
+        Fixture f;
+        f.openFile(file(QStringLiteral("before.txt"), plotLines(8, valueText)));
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        f.openFile(fifo);
+        QCOMPARE(f.dialogs.asked.last().text,
+                 fifo + QStringLiteral(": Not a file of text lines (a device or a pipe)"));
+        QCOMPARE(f.dialogs.asked.last().icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(f.window.chart().numPoints(), 8);
+        QVERIFY(f.window.zoomAction()->isEnabled());
+        // Select reads the file again: refused again, still without waiting.
+        f.window.selectdata_Click(1);
+        QCOMPARE(f.dialogs.asked.last().text,
+                 fifo + QStringLiteral(": Not a file of text lines (a device or a pipe)"));
+        QCOMPARE(f.window.chart().numPoints(), 8);
     }
 
     // The notice shows while a file is read (one pass of events lets it paint), then goes.

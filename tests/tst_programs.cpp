@@ -82,6 +82,25 @@ private slots:
         QCOMPARE(o.err, QByteArray());
     }
 
+    // The help of a command that draws is text only: no display, no platform
+    // plugin, nothing on standard error.
+    void cliHelpOfDrawingCommandsWithoutDisplay()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        for (const QStringList &arguments : {QStringList{"plot", "--help"}, QStringList{"help", "plot"},
+                                             QStringList{"plot", "--no-such-option"}}) {
+            const Output o = runToEnd(QStringLiteral(QUORVANE_CLI), arguments, environment);
+            QCOMPARE(o.status, arguments.contains(u"--no-such-option") ? 1 : 0);
+            QVERIFY2(o.out.isEmpty() == (o.status != 0), o.out.constData());
+            QVERIFY2(o.status != 0 || o.err.isEmpty(), o.err.constData());
+            QVERIFY2(o.status == 0 || !o.err.contains("QStandardPaths"), o.err.constData());
+        }
+    }
+
     void windowHelpWithoutDisplay()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -324,24 +324,26 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("defaultAnswer");
         QTest::newRow("whole") << "5"
-                               << "5.0 SEC";
+                               << "5.0 SEC" << 5 << "5.0";
         QTest::newRow("below one") << "0.5"
-                                   << "1.0 SEC";
+                                   << "1.0 SEC" << 1 << "1.0";
         QTest::newRow("above maximum") << "40000"
-                                       << "32767.0 SEC";
+                                       << "32767.0 SEC" << 32767 << "32767.0";
         QTest::newRow("comma decimal") << "2,7"
-                                       << "2.0 SEC";
+                                       << "2.0 SEC" << 2 << "2.0";
         QTest::newRow("cut, not rounded") << "9.9"
-                                          << "9.0 SEC";
+                                          << "9.0 SEC" << 9 << "9.0";
         QTest::newRow("not a number") << "abc"
-                                      << "1.0 SEC";
+                                      << "1.0 SEC" << 1 << "1.0";
         QTest::newRow("negative") << "-5"
-                                  << "1.0 SEC";
+                                  << "1.0 SEC" << 1 << "1.0";
         QTest::newRow("blank") << " "
-                               << "1.0 SEC";
+                               << "1.0 SEC" << 1 << "1.0";
         QTest::newRow("empty changes nothing") << ""
-                                               << "7.0 SEC";
+                                               << "7.0 SEC" << 7 << "7.0";
     }
 
     void sampleTimeAnswers()
@@ -351,6 +353,45 @@ private slots:
         QFETCH(QString, answer);
         f.readout.applySampleTime(answer);
         QTEST(f.boxes.text(B::SampleTime), "box");
+        QTEST(f.readout.sampleSeconds(), "seconds");
+        QTEST(f.readout.sampleTimeDefault(), "defaultAnswer");
+    }
+
+    // The sample time is a number the readout keeps; its box only shows it. The
+    // same time typed again restarts no display.
+    void sampleTimeIsAValueTheBoxShows()
+    {
+        ReadoutFixture f;
+        QCOMPARE(f.readout.sampleSeconds(), 1);
+        QCOMPARE(f.boxes.text(B::SampleTime), QStringLiteral("1.0 SEC"));
+
+        f.readout.setSampleSeconds(2);
+        f.readout.setSampleSeconds(2);
+        QCOMPARE(f.feed.calls, QStringList{"sampleTime"});
+        f.readout.setSampleSeconds(0);
+        QCOMPARE(f.readout.sampleSeconds(), 1);
+        QCOMPARE(f.boxes.text(B::SampleTime), QStringLiteral("1.0 SEC"));
+        f.readout.setSampleSeconds(100000);
+        QCOMPARE(f.readout.sampleSeconds(), 32767);
+        f.readout.setSampleSeconds(2);
+
+        // Whatever the box is made to say, samples follow the kept value.
+        f.boxes.setText(B::SampleTime, QStringLiteral("9.0 SEC"));
+        f.clock.seconds = 12 * 3600 + 0.012;
+        int samples = 0;
+        QObject::connect(&f.readout, &Readout::sampleTaken, [&] { ++samples; });
+        for (int tick = 0; tick < 6; ++tick) {
+            f.readout.Timer1_Timer();
+            f.clock.seconds += 1.0;
+        }
+        QCOMPARE(samples, 3);
+
+        // A recording starting makes the next tick a sample.
+        f.readout.Timer1_Timer();
+        f.readout.sampleAtNextTick();
+        samples = 0;
+        f.readout.Timer1_Timer();
+        QCOMPARE(samples, 1);
     }
 
     void aWholeMinuteOfTicks()

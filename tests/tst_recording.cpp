@@ -17,8 +17,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quorvane;
@@ -34,9 +38,48 @@ RecordingFields example()
             QStringLiteral("Batt O.K.")};
 }
 
-bool runningAsRoot()
+constexpr uid_t NobodyId = 65534;
+
+// Runs `attempt` where file permissions apply, and gives back what it returned.
+// Root passes every permission check, so as root it runs in a child that has
+// given root up for the unprivileged "nobody" user; the texts come back through
+// a pipe. `owned` are made nobody's first, so the permission bits, not the
+// ownership, are what the child meets.
+QStringList withoutRoot(const QStringList &owned, const std::function<QStringList()> &attempt)
 {
-    return ::geteuid() == 0;
+    if (::geteuid() != 0)
+        return attempt();
+    for (const QString &path : owned)
+        if (::chown(QFile::encodeName(path).constData(), NobodyId, NobodyId) != 0)
+            return {QStringLiteral("chown failed")};
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {QStringLiteral("pipe failed")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        QByteArray answer;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)
+            answer = "could not give root up";
+        else
+            answer = attempt().join(u'\n').toUtf8();
+        const ssize_t sent = ::write(fds[1], answer.constData(), size_t(answer.size()));
+        ::_exit(sent == answer.size() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        answer.append(buffer, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return QString::fromUtf8(answer).split(u'\n');
 }
 
 } // namespace
@@ -246,26 +289,37 @@ private slots:
         QCOMPARE(FileAppender::prepare(dir.path()).reason, QStringLiteral("Is a directory"));
     }
 
+    // Also where CI runs, as root: see withoutRoot().
     void readOnlyFolder()
     {
-        if (runningAsRoot())
-            QSKIP("permissions do not stop root from writing");
         QTemporaryDir dir;
+        // The way in must be open to the unprivileged user.
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ExeGroup | QFile::ExeOther));
         const QString folder = dir.filePath(QStringLiteral("locked"));
+        const QString open = dir.filePath(QStringLiteral("open"));
         QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QDir().mkdir(open));
         const QString existing = folder + QStringLiteral("/old.txt");
         writeFile(existing, exampleLine);
         QVERIFY(QFile::setPermissions(existing, QFile::ReadOwner));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
 
-        const AppendResult created = FileAppender::prepare(folder + QStringLiteral("/new.txt"));
-        const AppendResult appended = FileAppender::appendLine(existing, exampleLine);
+        const QStringList reasons = withoutRoot({folder, open, existing}, [&] {
+            return QStringList{
+                FileAppender::prepare(folder + QStringLiteral("/new.txt")).reason,
+                FileAppender::appendLine(existing, exampleLine).reason,
+                // The same user may write where the folder lets it.
+                FileAppender::prepare(open + QStringLiteral("/new.txt")).ok ? QStringLiteral("ok")
+                                                                            : QStringLiteral("refused"),
+            };
+        });
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
 
-        QCOMPARE(created.reason, QStringLiteral("Permission denied"));
-        QCOMPARE(appended.reason, QStringLiteral("Permission denied"));
+        QCOMPARE(reasons, (QStringList{"Permission denied", "Permission denied", "ok"}));
         QCOMPARE(readAll(existing), exampleLine);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/new.txt")));
     }
 
     // A write the system cuts short (here a file size limit) is taken back: the
@@ -291,6 +345,42 @@ private slots:
         QCOMPARE(readAll(path), exampleLine + exampleLine + exampleLine);
     }
 
+    // Idle, named, recording: what the session is doing, whatever the menus show.
+    void stateFollowsNamingAndRecording()
+    {
+        using State = RecordingSession::State;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("run.txt"));
+        Globals globals;
+        ReadoutBoxes boxes;
+        RecordingSession session(globals, boxes);
+        QCOMPARE(session.state(), State::Idle);
+        QVERIFY(!session.name(dir.filePath(QStringLiteral("no/such/folder.txt"))).ok);
+        QCOMPARE(session.state(), State::Idle);
+
+        QVERIFY(session.name(path).ok);
+        QCOMPARE(session.state(), State::Named);
+        session.clearName(); // an empty answer to the name question
+        QCOMPARE(session.state(), State::Idle);
+
+        QVERIFY(session.name(path).ok);
+        session.start();
+        QCOMPARE(session.state(), State::Recording);
+        QVERIFY(session.isRecording());
+        boxes.setText(ReadoutBoxes::Time, QStringLiteral("09:05:07.0"));
+        QCOMPARE(session.receptionTick().step, RecordingSession::Step::Written);
+        QCOMPARE(session.state(), State::Recording);
+        session.stop();
+        QCOMPARE(session.state(), State::Idle);
+        QVERIFY(!session.isNamed());
+
+        // Named and never started: a new sample writes nothing.
+        QVERIFY(session.name(path).ok);
+        boxes.setText(ReadoutBoxes::Time, QStringLiteral("09:05:08.0"));
+        QCOMPARE(session.receptionTick().step, RecordingSession::Step::Nothing);
+        QCOMPARE(session.state(), State::Named);
+    }
+
     // A line that cannot be written ends recording; whether the earlier lines
     // still exist decides what the message may say about them.
     void failedTickTellsWhetherTheFileIsGone()
@@ -313,7 +403,7 @@ private slots:
         QCOMPARE(gone.step, RecordingSession::Step::Failed);
         QCOMPARE(gone.fileName, path);
         QVERIFY(gone.fileGone);
-        QVERIFY(!session.isRecording());
+        QCOMPARE(session.state(), RecordingSession::State::Idle);
 
         // A full disk: the file and its lines are still there.
         QVERIFY(session.name(QStringLiteral("/dev/full")).ok);
@@ -390,14 +480,14 @@ private slots:
         const QByteArray file = exampleLine +                       // 1 good
                                 QByteArray(200, 'y') + "\r\n" +     // 2 long
                                 "\r\n" +                            // 3 empty
-                                exampleLine.chopped(2) + "\r\r\n" + // 4 one CR too many
+                                exampleLine.chopped(2) + "\r\r\n" + // 4 good, 5 empty: CR, CR LF
                                 exampleLine.chopped(2) + "\n" +     // 5 good, LF only
                                 exampleLine.chopped(2) + "\r";      // 6 good, CR without LF
         const QByteArray row = "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n";
-        const QByteArray expected = QByteArray(CsvExport::Header) + "\r\n" + row + row + row;
+        const QByteArray expected = QByteArray(CsvExport::Header) + "\r\n" + row + row + row + row;
         const QList<std::pair<qsizetype, QString>> expectedSkipped = {{2, "200 characters instead of 71"},
                                                                       {3, "0 characters instead of 71"},
-                                                                      {4, "72 characters instead of 71"}};
+                                                                      {5, "0 characters instead of 71"}};
         for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(71),
                                 qsizetype(72), qsizetype(73), qsizetype(74), qsizetype(100), file.size()}) {
             QList<std::pair<qsizetype, QString>> skipped;
@@ -409,7 +499,7 @@ private slots:
                 converter.feed(QByteArrayView(file).sliced(at, std::min(piece, file.size() - at)), csv);
             converter.finish(csv);
             QCOMPARE(csv, expected);
-            QCOMPARE(converter.rows(), 3);
+            QCOMPARE(converter.rows(), 4);
             QCOMPARE(skipped, expectedSkipped);
         }
     }

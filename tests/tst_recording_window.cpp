@@ -11,11 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace quorvane;
 
@@ -372,6 +375,63 @@ private slots:
         QVERIFY(w.printer.documents.isEmpty());
         QVERIFY(w.printer.current.lines.isEmpty());
         QCOMPARE(w.dialogs.messages(), QStringList{"The file " + file + " cannot be read."});
+    }
+
+    // A file that opens but cannot be read to its end: what was read is
+    // printed, the document is ended and the user learns that the rest is missing.
+    void printDataOfAFileUnreadablePartWay()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        w.name(file);
+        QByteArray lines;
+        QStringList expected;
+        for (int i = 0; i < 2000; ++i) {
+            const QByteArray one = line("09:05:07.0", QByteArray::number(i).constData());
+            lines += one;
+            expected << QStringLiteral("    ") + QString::fromLatin1(one.chopped(2));
+        }
+        writeFile(file, lines);
+        // After the first printed line, the file's descriptor is made to stand
+        // for a folder: the next read of it fails (EISDIR) part-way through.
+        const QByteArray target = QFile::encodeName(QFileInfo(file).canonicalFilePath());
+        bool swapped = false;
+        w.printer.onLine = [&] {
+            if (swapped)
+                return;
+            swapped = true;
+            const int folder = ::open(QFile::encodeName(w.folder.path()).constData(), O_RDONLY | O_DIRECTORY);
+            QDir fds(QStringLiteral("/proc/self/fd"));
+            for (const QString &entry : fds.entryList(QDir::Files | QDir::System)) {
+                if (QFile::encodeName(QFileInfo(fds.filePath(entry)).symLinkTarget()) == target)
+                    ::dup2(folder, entry.toInt());
+            }
+            ::close(folder);
+        };
+        w.action(QStringLiteral("Pdata"))->trigger();
+
+        QVERIFY(swapped);
+        QCOMPARE(w.printer.documents.size(), 1); // ended, with what was read
+        const QStringList printed = w.printer.documents[0].lines;
+        QVERIFY2(!printed.isEmpty() && printed.size() < expected.size(),
+                 qPrintable(QString::number(printed.size())));
+        QCOMPARE(printed, expected.mid(0, printed.size()));
+        QCOMPARE(w.dialogs.messages(), QStringList{"The file " + file + " could not be read to its end."});
+        QCOMPARE(w.dialogs.asked.last().icon, Dialogs::Icon::Exclamation);
+    }
+
+    // A document the printer could not print: the printer has told the user, and
+    // Print Data adds nothing.
+    void printDataThePrinterRefused()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        w.name(file);
+        writeFile(file, line("09:05:07.0", "01.23"));
+        w.printer.endDocResult = false;
+        w.action(QStringLiteral("Pdata"))->trigger();
+        QCOMPARE(w.printer.documents.size(), 1);
+        QVERIFY(w.dialogs.messages().isEmpty());
     }
 
     void startupHandsTheStatusWindowOver()

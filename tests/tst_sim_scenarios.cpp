@@ -254,9 +254,10 @@ void SimScenarioTest::mixedShowsThemAll()
 void SimScenarioTest::scenarioNames()
 {
     const QStringList names = Scenario::names();
-    QCOMPARE(names, (QStringList{QStringLiteral("velocity"), QStringLiteral("units"), QStringLiteral("flow"),
-                                 QStringLiteral("hold"), QStringLiteral("overload"),
-                                 QStringLiteral("battery"), QStringLiteral("mixed")}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("velocity"), QStringLiteral("units"), QStringLiteral("flow"),
+                          QStringLiteral("hold"), QStringLiteral("overload"), QStringLiteral("battery"),
+                          QStringLiteral("mixed"), QStringLiteral("traverse")}));
     for (const QString &name : names)
         QCOMPARE(Scenario::nameOf(*Scenario::kindNamed(name)), name);
     QVERIFY(!Scenario::kindNamed(QStringLiteral("Velocity")));
@@ -357,6 +358,7 @@ void SimScenarioTest::commands_data()
     QTest::newRow("split") << "split" << K::Split << 0;
     QTest::newRow("split with argument") << "split 3" << K::Invalid << 0;
     QTest::newRow("dump") << "dump" << K::Dump << 0;
+    QTest::newRow("next") << "next" << K::Next << 0;
     QTest::newRow("quit") << "quit" << K::Quit << 0;
     QTest::newRow("help") << "help" << K::Help << 0;
     QTest::newRow("unknown") << "stop" << K::Invalid << 0;

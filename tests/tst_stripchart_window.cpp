@@ -75,8 +75,7 @@ struct Chart {
     void sample(const QString &value)
     {
         boxes.setValueBox(value);
-        graph->Text1_Change(QString());
-        graph->Text1_Change(boxes.text(ReadoutBoxes::Time));
+        graph->plotSample();
     }
 
     QImage image() const { return graph->chartImage(); }
@@ -168,13 +167,19 @@ private slots:
     void axisLabelsAreCentredOnTheirTicks()
     {
         const PlotBox box = plotBox(QSize(342, 138));
-        // Each character 6 pixels wide, 14 high.
+        // Each character 6 pixels wide, 14 high: "0" is centred at x 18; the
+        // four-digit labels would reach x 30, where the long ticks begin, so
+        // they end two pixels before them instead.
         const QList<AxisLabel> labels =
             axisLabels(box, 0, 8800, 0, [](const QString &text) { return QSizeF(6.0 * text.size(), 14); });
         QCOMPARE(labels.size(), 5);
+        QCOMPARE(axisLabelRoom(box), 28);
         for (int i = 0; i < 5; ++i) {
             const QSizeF size(6.0 * labels[i].text.size(), 14);
-            QCOMPARE(labels[i].topLeft.x() + size.width() / 2, 18.0);
+            if (i == 0)
+                QCOMPARE(labels[i].topLeft.x() + size.width() / 2, 18.0);
+            else
+                QCOMPARE(labels[i].topLeft.x() + size.width(), 28.0);
             QCOMPARE(labels[i].topLeft.y() + size.height() / 2, 111 - i * 98 / 4.0);
         }
     }
@@ -460,7 +465,7 @@ private slots:
         QCOMPARE(c.graph->cursor().pointIndex, 4);
 
         // A new sample time: the chart starts again with the same axis.
-        c.graph->Text1_Change(QStringLiteral(" "));
+        c.graph->restartAtNewSampleTime();
         QCOMPARE(c.graph->cursor().pointIndex, 0);
         QCOMPARE(c.graph->graphYMax(), 30.0f);
         QVERIFY(c.globals.GraphScaleSet);
@@ -696,7 +701,7 @@ private slots:
         graph.show();
         QVERIFY(QTest::qWaitForWindowExposed(&graph));
         boxes.setValueBox(QStringLiteral("30.00"));
-        graph.Text1_Change(QStringLiteral("x"));
+        graph.plotSample();
         command(graph, "Pgraphics")->trigger();
         qunsetenv("QUORVANE_PRINT_PDF");
         QVERIFY(dialogs.messages().isEmpty());

@@ -100,6 +100,8 @@ private slots:
             << true;
         QTest::newRow("LF line ends")
             << same(9, 71) << QByteArray("\n") << true << qint64(71) << qint64(22) << true;
+        QTest::newRow("CR line ends, as old editors wrote them")
+            << same(9, 71) << QByteArray("\r") << true << qint64(71) << qint64(22) << true;
     }
 
     void blockTable()

@@ -41,12 +41,18 @@ void PrintTextLine(Printer &printer, const QString &text)
         printer.printLine(piece);
 }
 
-PrintResult printWholeFile(Printer &printer, const QString &path)
+PrintResult printWholeFile(Printer &printer, const QString &path, WholeFileForm form)
 {
     FileLines file;
     if (!file.open(path)) {
         PrintResult result;
         result.status = PrintResult::Status::FileFailed;
+        const QString cannotRead = QStringLiteral("The file %1 cannot be read.").arg(path);
+        if (form == WholeFileForm::PrintData) {
+            result.message = cannotRead;
+            result.detail = file.errorString();
+            return result;
+        }
         switch (file.error()) {
         case ENOENT:
             result.message = QStringLiteral("File not found");
@@ -58,7 +64,7 @@ PrintResult printWholeFile(Printer &printer, const QString &path)
             result.message = QStringLiteral("Bad file name");
             break;
         default:
-            result.message = QStringLiteral("The file %1 cannot be read.").arg(path);
+            result.message = cannotRead;
             break;
         }
         result.detail =
@@ -66,8 +72,12 @@ PrintResult printWholeFile(Printer &printer, const QString &path)
         return result;
     }
     QString line;
-    while (file.readLine(line))
-        PrintTextLine(printer, line);
+    while (file.readLine(line)) {
+        if (form == WholeFileForm::PrintData)
+            printer.printLine(QStringLiteral("    ") + line);
+        else
+            PrintTextLine(printer, line);
+    }
     if (file.error() != 0) {
         // What was read is printed, and the user learns that the rest is missing.
         printer.endDoc();

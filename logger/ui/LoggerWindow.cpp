@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/Twips.h"
+#include "common/WindowStart.h"
 #include "displays/DisplayLook.h"
 #include "logger/LogFile.h"
 #include "logger/LoggerHeader.h"
@@ -10,8 +11,10 @@
 #include "session/LinkControl.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -76,6 +79,7 @@ LoggerWindow::LoggerWindow(LinkControl &link, Dialogs &dialogs, StatusNotice &st
         l->setAlignment(Qt::AlignCenter);
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
         colorWidget(l, background, Qt::black);
+        l->setFont(fontFittingAll(l->font(), {caption}, l->contentsRect().width() - 4));
         m_labels[std::size_t(index)] = l;
     };
     auto note = [client](const QString &text, QRect place) {
@@ -83,6 +87,7 @@ LoggerWindow::LoggerWindow(LinkControl &link, Dialogs &dialogs, StatusNotice &st
         l->setGeometry(place);
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setContentsMargins(3, 3, 3, 3); // the text keeps off the box's edges
         fitWrappedText(l);
         return l;
     };
@@ -132,7 +137,7 @@ LoggerWindow::LoggerWindow(LinkControl &link, Dialogs &dialogs, StatusNotice &st
 
     adjustSize();
     setFixedSize(sizeHint());
-    move(twips(480), twips(1500));
+    move(WindowStart::framePosition(QPoint(twips(480), twips(1500)), size()));
 
     connect(&m_download, &LoggerDownload::recordsArrived, this, [this](int records) {
         m_status.setText(generalNumber(double(records)) + QStringLiteral("    "));
@@ -161,7 +166,34 @@ bool LoggerWindow::isDownloading() const
 
 void LoggerWindow::Exit_logger_Click()
 {
+    cancelDownload();
     hide();
+}
+
+void LoggerWindow::cancelDownload()
+{
+    if (!m_download.isRunning())
+        return;
+    // Stopped by the user: nothing converted, nothing written, nothing to say.
+    m_download.cancel();
+    end();
+}
+
+void LoggerWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_download.isRunning()) {
+        cancelDownload();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void LoggerWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing only hides the window; a download in progress ends with it.
+    cancelDownload();
+    QMainWindow::closeEvent(event);
 }
 
 void LoggerWindow::Read_all_click()
@@ -228,6 +260,9 @@ void LoggerWindow::received(const LoggerDownload::Result &result)
         break;
     case O::TooShort:
         m_dialogs.messageBox(this, QStringLiteral("Communication terminated abnormally !"));
+        break;
+    case O::LiveReadings:
+        m_dialogs.messageBox(this, liveReadingsMessage(), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
         break;
     case O::TooMuchData:
         m_dialogs.messageBox(

@@ -4,7 +4,8 @@
 // asks for the log file, receives the meter's memory image on the event loop
 // (it and the other windows stay responsive), shows the header values and
 // appends one line per record to the file. The port is given back at every end.
-// Not modal; Exit only hides it, so the values and the typed time stay.
+// Not modal; Exit and closing only hide it, so the values and the typed time
+// stay; they, and Esc, end a download in progress.
 
 #include "logger/LogConverter.h"
 #include "logger/LoggerDownload.h"
@@ -46,10 +47,17 @@ public:
 public slots:
     void Read_all_click();
     void Exit_logger_Click();
+    // Esc, Exit and closing the window do the same during a download: it ends
+    // at once, with the port given back and nothing written.
+    void cancelDownload();
 
 signals:
     // At every end of a download, early ones included, after the port is back.
     void downloadEnded();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void received(const LoggerDownload::Result &result);

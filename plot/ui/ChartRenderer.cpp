@@ -2,6 +2,7 @@
 
 #include "common/Palette.h"
 
+#include <QAreaSeries>
 #include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPageSize>
 #include <QPainter>
@@ -47,6 +50,14 @@ void styleAxis(QAbstractAxis &axis, const QString &title, bool grid)
     axis.setGridLineVisible(grid);
     axis.setGridLinePen(QPen(gridColor, 1));
     axis.setMinorGridLineVisible(false);
+}
+
+QPen linePen(const QColor &color)
+{
+    QPen pen(color, 1.5);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    return pen;
 }
 
 // The labels of a category axis must differ: equal texts get invisible marks.
@@ -131,22 +142,59 @@ void ChartRenderer::apply(const ChartModel &model, QChart &chart)
 
     if (!model.hasData() || points == 0)
         return;
-    QPen pen(paletteColor(9), 1.5);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    for (int set = 1; set <= model.numSets(); ++set) {
-        QList<QPointF> line;
-        line.reserve(points);
-        const std::vector<double> &values = model.values(set);
-        for (int p = 0; p < points; ++p)
-            line.append(QPointF(p + 1, values[size_t(p)]));
-        auto *series = new QLineSeries;
-        series->replace(line);
-        series->setPen(pen);
+    const auto addSeries = [&](QAbstractSeries *series) {
         chart.addSeries(series);
         series->attachAxis(x);
         series->attachAxis(y);
+    };
+    const QColor signal = paletteColor(9);
+    if (!model.isBand()) {
+        for (int set = 1; set <= model.numSets(); ++set) {
+            auto *series = new QLineSeries;
+            series->replace(model.line(set));
+            series->setPen(linePen(signal));
+            addSeries(series);
+        }
+        return;
     }
+
+    // A folded plot: the highest and the lowest value of each point are the
+    // edges of one band, its inside lightly filled.
+    const QList<QPointF> upper = model.bandUpper();
+    const QList<QPointF> lower = model.bandLower();
+    auto *fill = new QAreaSeries;
+    auto *fillUpper = new QLineSeries(fill);
+    fillUpper->replace(upper);
+    auto *fillLower = new QLineSeries(fill);
+    fillLower->replace(lower);
+    fill->setUpperSeries(fillUpper);
+    fill->setLowerSeries(fillLower);
+    fill->setPen(Qt::NoPen);
+    QColor inside = signal;
+    inside.setAlpha(70);
+    fill->setBrush(inside);
+    addSeries(fill);
+
+    const QStringList names = model.legend();
+    const QColor edges[] = {signal, signal.darker(150)};
+    const QList<QPointF> *edgePoints[] = {&upper, &lower};
+    for (int i = 0; i < 2; ++i) {
+        auto *edge = new QLineSeries;
+        edge->setName(names.value(i));
+        edge->replace(*edgePoints[i]);
+        // Thinner than a line: two edges close together stay apart.
+        QPen pen = linePen(edges[i]);
+        pen.setWidthF(1);
+        edge->setPen(pen);
+        addSeries(edge);
+    }
+    QLegend *legend = chart.legend();
+    legend->setVisible(true);
+    legend->setAlignment(Qt::AlignTop);
+    legend->setFont(chartFont(8));
+    legend->setLabelColor(textColor);
+    for (QLegendMarker *marker : legend->markers(fill))
+        marker->setVisible(false);
 }
 
 void ChartRenderer::paint(const ChartModel &model, QPainter &painter, const QRectF &target, QSizeF size)
@@ -183,7 +231,7 @@ bool ChartRenderer::knownFormat(const QString &path)
     return suffix == u"png" || suffix == u"svg" || suffix == u"pdf";
 }
 
-bool ChartRenderer::save(const ChartModel &model, const QString &path, QSize size, QString *problem)
+QByteArray ChartRenderer::encoded(const ChartModel &model, const QString &path, QSize size, QString *problem)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     QBuffer buffer;
@@ -192,7 +240,7 @@ bool ChartRenderer::save(const ChartModel &model, const QString &path, QSize siz
     if (suffix == u"png") {
         if (!image(model, size).save(&buffer, "PNG")) {
             *problem = QStringLiteral("the PNG image could not be made");
-            return false;
+            return {};
         }
     } else if (suffix == u"svg") {
         QSvgGenerator svg;
@@ -204,7 +252,7 @@ bool ChartRenderer::save(const ChartModel &model, const QString &path, QSize siz
         QPainter painter;
         if (!painter.begin(&svg)) {
             *problem = QStringLiteral("the SVG image could not be made");
-            return false;
+            return {};
         }
         paint(model, painter, area, QSizeF(size));
         painter.end();
@@ -217,7 +265,7 @@ bool ChartRenderer::save(const ChartModel &model, const QString &path, QSize siz
         QPainter painter;
         if (!painter.begin(&pdf)) {
             *problem = QStringLiteral("the PDF document could not be made");
-            return false;
+            return {};
         }
         const QRectF page = QRectF(painter.viewport());
         paint(model, painter, page, QSizeF(size));
@@ -225,11 +273,18 @@ bool ChartRenderer::save(const ChartModel &model, const QString &path, QSize siz
     } else {
         *problem = QStringLiteral("'%1' is not an image format this program writes (use .png, .svg or .pdf)")
                        .arg(suffix);
-        return false;
+        return {};
     }
+    return buffer.data();
+}
+
+bool ChartRenderer::save(const ChartModel &model, const QString &path, QSize size, QString *problem)
+{
+    const QByteArray bytes = encoded(model, path, size, problem);
+    if (bytes.isEmpty())
+        return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *problem = file.errorString();
         return false;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a ChartModel with Qt Charts, the same way on the screen, on paper and in
-// image files: antialiased lines in the palette's light blue, readable axis
-// numbers, a light grid. Vector output (printer, PDF, SVG) is drawn, not a
-// scaled screen grab; images are drawn at the size asked for.
+// image files: antialiased lines in the palette's light blue (a folded plot as
+// one band with a legend naming its edges), readable axis numbers, a light grid. Vector output (printer, PDF,
+// SVG) is drawn, not a scaled screen grab; images are drawn at the size asked for.
 
 #include "plot/ChartModel.h"
 
@@ -32,6 +32,9 @@ public:
     // Writes a PNG, SVG or PDF by the file's suffix; the file is replaced only
     // when the whole image has been written. False with the reason in `problem`.
     static bool save(const ChartModel &model, const QString &path, QSize size, QString *problem);
+    // The bytes save() writes, for a caller that writes them itself; empty with
+    // the reason in `problem` when the image cannot be made.
+    static QByteArray encoded(const ChartModel &model, const QString &path, QSize size, QString *problem);
 };
 
 } // namespace quorvane

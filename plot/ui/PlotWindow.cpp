@@ -1,10 +1,12 @@
 #include "plot/ui/PlotWindow.h"
 
+#include "common/WindowStart.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "plot/PlotCommands.h"
 #include "plot/PlotFileReader.h"
 #include "plot/ui/ChartRenderer.h"
+#include "report/PlotReport.h"
 #include "session/LinkControl.h"
 
 #include <QApplication>
@@ -43,6 +45,7 @@ PlotWindow::PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QW
     };
     QMenu *file = m_menus->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("&Open"), [this] { openfileforplot_Click(); });
+    add(file, QStringLiteral("&Report..."), [this] { report_Click(); });
     add(file, QStringLiteral("E&xit"), [this] { exit_plot_Click(); });
     QMenu *select = m_menus->addMenu(QStringLiteral("Se&Lect"));
     const QStringList fields = {QStringLiteral("Velocity/Flow"), QStringLiteral("Temperature/Area")};
@@ -87,6 +90,12 @@ PlotWindow::PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QW
     layout->setSpacing(0);
     layout->setMenuBar(m_menus);
     layout->addWidget(m_view);
+    // The statistics of what the chart shows, one line under it.
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("statisticsSummary"));
+    m_summary->setContentsMargins(6, 2, 6, 2);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_summary);
 
     // On the chart, at the top-left corner under the menus.
     m_processing = new QLabel(QStringLiteral("Processing ..."), m_view);
@@ -103,8 +112,9 @@ PlotWindow::PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QW
                               std::max(315 / TwipsPerPixel, text.height() + 4));
     m_processing->hide();
 
-    move(690 / TwipsPerPixel, 2145 / TwipsPerPixel);
-    resize(7920 / TwipsPerPixel, 4275 / TwipsPerPixel);
+    const QPoint corner(690 / TwipsPerPixel, 2145 / TwipsPerPixel);
+    resize(WindowStart::clientSizeInside(QSize(7920 / TwipsPerPixel, 4275 / TwipsPerPixel), corner));
+    move(WindowStart::framePosition(corner, size()));
     formLoad();
 }
 
@@ -116,7 +126,6 @@ void PlotWindow::formLoad()
     m_state.userYMax = false;
     m_state.dataColumnStart = PlotState::ValueColumn;
     m_state.dataColumnWidth = PlotState::ValueWidth;
-    m_state.zoomEnabled = false;
     m_chart = ChartModel();
     m_zoom->setEnabled(false);
     m_loaded = true;
@@ -156,27 +165,65 @@ void PlotWindow::showProcessing(bool shown)
 
 void PlotWindow::loadPlotFile()
 {
-    // Failures end the command without a message; the reader leaves the chart as far as it got.
-    LoadPlotFile(
-        m_state, m_chart,
+    const PlotRead read = ReadPlotFile(
+        m_state,
         [this] {
             return m_dialogs.messageBox(this, QStringLiteral("Inncorrect file format, proceed anyway"),
                                         Dialogs::Buttons::YesNo,
                                         Dialogs::Icon::Question) == Dialogs::Answer::Yes;
         },
-        [this] {
-            m_zoom->setEnabled(true);
-            showProcessing(true);
-        });
+        [this] { showProcessing(true); });
+    applyRead(read);
+    if (read.outcome != PlotRead::NotOpened)
+        m_zoom->setEnabled(true);
+}
+
+void PlotWindow::applyRead(const PlotRead &read)
+{
+    // A file that cannot be read ends the command without a message, and a
+    // failed read leaves the chart as it was; a device or a pipe is named,
+    // for it was refused rather than read.
+    applyPlotRead(read, m_state, m_chart);
     redraw();
+    updateSummary();
     showProcessing(false);
+    if (read.notRegularFile)
+        m_dialogs.messageBox(this, m_state.plotFileName + QStringLiteral(": ") + read.problem,
+                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+}
+
+PlotReportSource PlotWindow::reportSource() const
+{
+    PlotReportSource source;
+    source.file = m_state.plotFileName;
+    source.field = m_state.dataColumnStart == PlotState::TemperatureColumn ? StatsField::TemperatureOrArea
+                                                                           : StatsField::Value;
+    // A zoomed range is one point per record from sequenceOffset + 1.
+    const bool range = m_state.recordsPerPoint == 1 && m_chart.numPoints() > 0 &&
+                       (m_state.sequenceOffset > 0 || m_chart.numPoints() < m_state.recordCount);
+    if (range) {
+        source.from = m_state.sequenceOffset + 1;
+        source.to = qint64(m_state.sequenceOffset) + m_chart.numPoints();
+    }
+    return source;
+}
+
+void PlotWindow::updateSummary()
+{
+    m_summary->setText(PlotReport::summary(reportSource()));
+}
+
+void PlotWindow::report_Click()
+{
+    PlotReport::run(this, reportSource(), m_dialogs);
 }
 
 void PlotWindow::openfileforplot_Click()
 {
-    // Every file is offered: recordings carry whatever name the user gave them.
+    // Every file is offered: recordings carry whatever name the user gave them,
+    // and the dialog reads "*.*" as every file, with or without a dot.
     const QString chosen =
-        m_dialogs.openFileName(this, QStringLiteral("Open"), QStringLiteral("All Files (*)"));
+        m_dialogs.openFileName(this, QStringLiteral("Open"), QStringLiteral("All Files (*.*)"));
     if (chosen.isEmpty())
         return;
     m_state.plotFileName = chosen;
@@ -294,9 +341,7 @@ void PlotWindow::ZoomIn_Click()
         warn(*problem);
         return;
     }
-    LoadPlotRange(m_state, m_chart, start, end - start + 1, [this] { showProcessing(true); });
-    redraw();
-    showProcessing(false);
+    applyRead(ReadPlotRange(m_state, start, end - start + 1, [this] { showProcessing(true); }));
 }
 
 void PlotWindow::clear_graphics_Click()

@@ -21,8 +21,10 @@ class QMenuBar;
 namespace quorvane {
 
 class Dialogs;
+struct PlotReportSource;
 class LinkControl;
 class Printer;
+struct PlotRead;
 
 class PlotWindow : public QWidget {
     Q_OBJECT
@@ -53,6 +55,8 @@ public slots:
     void ZoomIn_Click();
     void clear_graphics_Click();
     void Pgraphics_Click();
+    // File, Report...: the report of the file or the range on the screen.
+    void report_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -63,11 +67,15 @@ protected:
 private:
     void formLoad();
     void loadPlotFile();
+    void applyRead(const PlotRead &read);
     void redraw();
+    void updateSummary();
+    PlotReportSource reportSource() const;
     void showProcessing(bool shown);
 
     LinkControl &m_link;
     Dialogs &m_dialogs;
+    QLabel *m_summary = nullptr;
     Printer &m_printer;
     PlotState m_state;
     ChartModel m_chart;

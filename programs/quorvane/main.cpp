@@ -30,6 +30,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    quorvane::WindowStart::keepWindowsOnScreen();
 
     quorvane::SystemClock clock;
     quorvane::QtSerialComm comm;

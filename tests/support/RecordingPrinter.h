@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace quorvane {
 
 class RecordingPrinter : public Printer {
@@ -17,7 +19,12 @@ public:
         QList<QImage> images;
     };
 
-    void printLine(const QString &line) override { current.lines << line; }
+    void printLine(const QString &line) override
+    {
+        current.lines << line;
+        if (onLine)
+            onLine();
+    }
     void printImage(const QImage &image) override { current.images << image; }
     bool endDoc() override
     {
@@ -28,6 +35,7 @@ public:
     Document current;          // printed, not ended yet
     QList<Document> documents; // ended, in order
     bool endDocResult = true;
+    std::function<void()> onLine; // after each printed line
 };
 
 } // namespace quorvane

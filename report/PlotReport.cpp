@@ -1,0 +1,113 @@
+#include "report/PlotReport.h"
+
+#include "common/OutputFile.h"
+#include "platform/Dialogs.h"
+#include "report/RecordingReport.h"
+#include "report/ReportChart.h"
+#include "report/ReportDialog.h"
+#include "stats/StatsFormat.h"
+#include "stats/StatsReader.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace quorvane {
+
+namespace {
+
+StatsOptions optionsFor(const PlotReportSource &source)
+{
+    StatsOptions options;
+    options.field = source.field;
+    options.from = std::max<qint64>(1, source.from);
+    options.to = source.to;
+    return options;
+}
+
+} // namespace
+
+bool PlotReport::write(const PlotReportSource &source, const ReportRequest &request, QString *problem)
+{
+    // A PDF written over the recording would lose it.
+    if (OutputFile::sameFile(request.output, source.file)) {
+        *problem = QStringLiteral("%1 is the recording itself: choose another name for the report.")
+                       .arg(request.output);
+        return false;
+    }
+    StatsOptions options = optionsFor(source);
+    options.date = request.date;
+    options.upper = request.upper;
+    options.lower = request.lower;
+    const StatsReadResult read = StatsReader::read(source.file, options);
+    if (!read.read) {
+        *problem = QStringLiteral("%1 cannot be read: %2").arg(source.file, read.problem);
+        return false;
+    }
+    const RecordingStatistics &s = read.statistics;
+    if (s.lines == 0) {
+        *problem = QStringLiteral("%1 is empty: open a recording or datalogger file.").arg(source.file);
+        return false;
+    }
+    if (s.samples == 0) {
+        *problem =
+            QStringLiteral("%1 has no usable sample in records %2 to %3 (all of them OL, NO COM, HOLD, "
+                           "empty or not recording lines): choose another file, field or range.")
+                .arg(source.file)
+                .arg(s.firstRecord)
+                .arg(s.lastRecord);
+        return false;
+    }
+    RecordingReportInput input;
+    input.file = source.file;
+    input.statistics = s;
+    input.details = request.details;
+    input.madeAt = QDateTime::currentDateTime();
+    if (!ReportChart::load(source.file, source.field, s.firstRecord, s.lastRecord, input.chart, problem))
+        return false;
+    input.chart.leftTitle = RecordingReport::chartTitle(s);
+    QString why;
+    if (!RecordingReport::write(input, request.output, &why)) {
+        *problem = QStringLiteral("%1 cannot be written: %2. Choose a folder you can write to.")
+                       .arg(request.output, why);
+        return false;
+    }
+    return true;
+}
+
+bool PlotReport::run(QWidget *parent, const PlotReportSource &source, Dialogs &dialogs)
+{
+    if (source.file.isEmpty()) {
+        dialogs.messageBox(parent, QStringLiteral("Open a recording first (File, Open)."),
+                           Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        return false;
+    }
+    ReportRequest initial;
+    initial.details = ReportDetails::remembered();
+    const QFileInfo info(source.file);
+    initial.output = QDir(info.absolutePath()).filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+    ReportDialog dialog(initial, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const ReportRequest request = dialog.request();
+    request.details.remember();
+    QString problem;
+    if (!write(source, request, &problem)) {
+        dialogs.messageBox(parent, problem, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+QString PlotReport::summary(const PlotReportSource &source)
+{
+    if (source.file.isEmpty())
+        return QString();
+    const StatsReadResult read = StatsReader::read(source.file, optionsFor(source));
+    if (!read.read)
+        return QString();
+    return StatsFormat::summary(read.statistics);
+}
+
+} // namespace quorvane

@@ -1,0 +1,41 @@
+#pragma once
+// The plot window's File, Report...: the report dialog for the file or the
+// range on the screen, then the statistics, the chart and the PDF, with what
+// went wrong said through the dialogs seam. Also the one-line statistics
+// summary the window shows under its chart.
+
+#include "stats/StatsTypes.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace quorvane {
+
+class Dialogs;
+struct ReportRequest;
+
+struct PlotReportSource {
+    QString file;
+    StatsField field = StatsField::Value;
+    qint64 from = 1;
+    std::optional<qint64> to; // the file's last record when not given
+};
+
+class PlotReport {
+public:
+    // Asks with the report dialog and writes the report; false when the user
+    // cancelled or it could not be made (the reason shown).
+    static bool run(QWidget *parent, const PlotReportSource &source, Dialogs &dialogs);
+
+    // Reads the file and writes the report the request asks for; false with
+    // the reason in `problem`.
+    static bool write(const PlotReportSource &source, const ReportRequest &request, QString *problem);
+
+    // "Samples 812, min 1.25, mean 2.431, max 3.80 m/s", per unit; or why there is none.
+    static QString summary(const PlotReportSource &source);
+};
+
+} // namespace quorvane

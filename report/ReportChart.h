@@ -1,0 +1,33 @@
+#pragma once
+// The chart of a report: the field of the file or of a record range, points
+// and folding as the plot window makes them, but without the samples the
+// statistics leave out; drawn with the plot window's renderer, the limits as
+// dashed lines.
+
+#include "plot/ChartModel.h"
+#include "stats/StatsTypes.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace quorvane {
+
+class ReportChart {
+public:
+    // The chart of records from..to of the file (a heading line not counted);
+    // false with the reason in `problem` when the file cannot be read. The
+    // caller sets the titles.
+    static bool load(const QString &path, StatsField field, qint64 from, qint64 to, ChartModel &chart,
+                     QString *problem);
+
+    // Draws the chart into `target`, laid out as if `layoutSize` pixels large,
+    // with the limits given as horizontal lines inside the Y range.
+    static void paint(const ChartModel &chart, QPainter &painter, const QRectF &target, QSizeF layoutSize,
+                      std::optional<double> upper, std::optional<double> lower);
+};
+
+} // namespace quorvane

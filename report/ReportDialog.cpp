@@ -1,0 +1,180 @@
+#include "report/ReportDialog.h"
+
+#include "common/NumberText.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+QString numberOrEmpty(const std::optional<double> &value)
+{
+    return value ? generalNumber(*value) : QString();
+}
+
+// An empty text is no value; anything else must be a number with a decimal point.
+bool readNumber(const QLineEdit *edit, std::optional<double> &value)
+{
+    static const QRegularExpression real(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty()) {
+        value.reset();
+        return true;
+    }
+    if (!real.match(text).hasMatch())
+        return false;
+    value = text.toDouble();
+    return true;
+}
+
+} // namespace
+
+ReportDialog::ReportDialog(const ReportRequest &initial, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Report"));
+    auto *form = new QFormLayout;
+    auto line = [&](const char *name, const QString &label, const QString &text) {
+        auto *edit = new QLineEdit(text, this);
+        edit->setObjectName(QLatin1StringView(name));
+        form->addRow(label, edit);
+        return edit;
+    };
+    const std::tuple<const char *, const char *, QString ReportDetails::*> texts[] = {
+        {"title", "&Title:", &ReportDetails::title},
+        {"project", "&Project:", &ReportDetails::project},
+        {"location", "&Location:", &ReportDetails::location},
+        {"point", "&Duct or point:", &ReportDetails::point},
+        {"instrument", "&Instrument:", &ReportDetails::instrument},
+        {"serial", "&Serial number:", &ReportDetails::serial},
+        {"calibrated", "&Calibrated:", &ReportDetails::calibrated},
+        {"operator", "&Operator:", &ReportDetails::operatorName},
+    };
+    for (const auto &[name, label, member] : texts)
+        m_texts.emplace_back(line(name, QString::fromLatin1(label), initial.details.*member), member);
+    m_notes = new QPlainTextEdit(initial.details.notes, this);
+    m_notes->setObjectName(QStringLiteral("notes"));
+    m_notes->setTabChangesFocus(true);
+    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 12);
+    form->addRow(QStringLiteral("&Notes:"), m_notes);
+    m_date = line("date", QStringLiteral("Date of the first &line:"),
+                  initial.date ? initial.date->toString(Qt::ISODate) : QString());
+    m_date->setPlaceholderText(QStringLiteral("YYYY-MM-DD, or empty: date not recorded"));
+    m_upper = line("upper", QStringLiteral("&Upper limit:"), numberOrEmpty(initial.upper));
+    m_lower = line("lower", QStringLiteral("Lo&wer limit:"), numberOrEmpty(initial.lower));
+    m_design = line("design", QStringLiteral("D&esign value:"), numberOrEmpty(initial.details.design));
+    m_tolerance =
+        line("tolerance", QStringLiteral("Tolerance (%):"), numberOrEmpty(initial.details.tolerance));
+    m_paper = new QComboBox(this);
+    m_paper->setObjectName(QStringLiteral("paper"));
+    m_paper->addItems({QStringLiteral("A4"), QStringLiteral("Letter")});
+    m_paper->setCurrentIndex(initial.details.paper == QPageSize::Letter ? 1 : 0);
+    form->addRow(QStringLiteral("P&aper:"), m_paper);
+    m_output = new QLineEdit(initial.output, this);
+    m_output->setObjectName(QStringLiteral("output"));
+    auto *browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    connect(browse, &QPushButton::clicked, this, &ReportDialog::browse);
+    auto *outputRow = new QHBoxLayout;
+    outputRow->addWidget(m_output, 1);
+    outputRow->addWidget(browse);
+    form->addRow(QStringLiteral("Save &as:"), outputRow);
+
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("problem"));
+    m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ReportDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ReportDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_problem);
+    layout->addWidget(buttons);
+    m_request = initial;
+}
+
+std::optional<ReportRequest> ReportDialog::read(QString &problem) const
+{
+    ReportRequest r = m_request;
+    for (const auto &[edit, member] : m_texts)
+        r.details.*member = edit->text();
+    r.details.notes = m_notes->toPlainText();
+    r.details.paper = m_paper->currentIndex() == 1 ? QPageSize::Letter : QPageSize::A4;
+    const QString dateText = m_date->text().trimmed();
+    r.date.reset();
+    if (!dateText.isEmpty()) {
+        const QDate date = QDate::fromString(dateText, Qt::ISODate);
+        if (!date.isValid() || dateText.size() != 10) {
+            problem =
+                QStringLiteral("The date of the first line is not a date YYYY-MM-DD (such as 2026-03-01).");
+            return std::nullopt;
+        }
+        r.date = date;
+    }
+    const std::pair<QLineEdit *, std::optional<double> *> numbers[] = {{m_upper, &r.upper},
+                                                                       {m_lower, &r.lower},
+                                                                       {m_design, &r.details.design},
+                                                                       {m_tolerance, &r.details.tolerance}};
+    for (const auto &[edit, value] : numbers) {
+        if (!readNumber(edit, *value)) {
+            problem = QStringLiteral("'%1' is not a number: write it with a decimal point, such as 2.5.")
+                          .arg(edit->text().trimmed());
+            return std::nullopt;
+        }
+    }
+    if (r.upper && r.lower && *r.lower > *r.upper) {
+        problem = QStringLiteral("The lower limit is above the upper limit.");
+        return std::nullopt;
+    }
+    if (r.details.design.has_value() != r.details.tolerance.has_value()) {
+        problem = QStringLiteral("Give the design value and the tolerance together, or neither.");
+        return std::nullopt;
+    }
+    if ((r.details.design && *r.details.design == 0) || (r.details.tolerance && *r.details.tolerance < 0)) {
+        problem =
+            QStringLiteral("The design value cannot be 0, and the tolerance is a percentage of 0 or more.");
+        return std::nullopt;
+    }
+    r.output = m_output->text().trimmed();
+    if (r.output.isEmpty()) {
+        problem = QStringLiteral("Say where to save the report.");
+        return std::nullopt;
+    }
+    return r;
+}
+
+void ReportDialog::accept()
+{
+    QString problem;
+    const std::optional<ReportRequest> r = read(problem);
+    if (!r) {
+        m_problem->setText(problem);
+        m_problem->show();
+        return;
+    }
+    m_request = *r;
+    QDialog::accept();
+}
+
+void ReportDialog::browse()
+{
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save Report"), m_output->text(),
+                                                        QStringLiteral("PDF documents (*.pdf)"));
+    if (!chosen.isEmpty())
+        m_output->setText(chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+                              ? chosen
+                              : chosen + QStringLiteral(".pdf"));
+}
+
+} // namespace quorvane

@@ -1,0 +1,51 @@
+#pragma once
+// The plot window's report dialog: the project fields (pre-filled from the
+// last report), the date of the file's first line, the limits, the design
+// value and tolerance, the paper, and where to save the PDF (the recording's
+// name with .pdf proposed, Browse... for a save dialog). OK only with values
+// that can be used; what is wrong is said in the dialog.
+
+#include "report/ReportDetails.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace quorvane {
+
+struct ReportRequest {
+    ReportDetails details;
+    std::optional<QDate> date;
+    std::optional<double> upper, lower;
+    QString output;
+};
+
+class ReportDialog : public QDialog {
+    Q_OBJECT
+public:
+    ReportDialog(const ReportRequest &initial, QWidget *parent = nullptr);
+
+    // The values, once accepted.
+    ReportRequest request() const { return m_request; }
+
+    void accept() override;
+
+private:
+    std::optional<ReportRequest> read(QString &problem) const;
+    void browse();
+
+    std::vector<std::pair<QLineEdit *, QString ReportDetails::*>> m_texts;
+    QPlainTextEdit *m_notes;
+    QLineEdit *m_date, *m_upper, *m_lower, *m_design, *m_tolerance, *m_output;
+    QComboBox *m_paper;
+    QLabel *m_problem;
+    ReportRequest m_request;
+};
+
+} // namespace quorvane

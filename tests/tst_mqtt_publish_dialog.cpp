@@ -1,0 +1,180 @@
+// Option > Publish... through the dialogs seam: the questions asked, the choice
+// kept in the settings file (never the password, which goes to the keyring
+// double), publishing started and stopped against a real mosquitto, the
+// status line's text, and a broker the dialog refuses.
+
+#include "app/PublishControl.h"
+#include "readout/Globals.h"
+#include "session/LiveSession.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/MemorySerialComm.h"
+#include "tests/support/MosquittoBroker.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quorvane;
+
+namespace {
+
+class MapPasswords : public PasswordStore {
+public:
+    void read(const QString &key, std::function<void(const QString &, const QString &)> done) override
+    {
+        reads << key;
+        done(kept.value(key), QString());
+    }
+    void write(const QString &key, const QString &password,
+               std::function<void(const QString &)> done) override
+    {
+        kept.insert(key, password);
+        done(QString());
+    }
+    QMap<QString, QString> kept;
+    QStringList reads;
+};
+
+struct Fixture {
+    explicit Fixture(const QString &folder)
+        : settings(folder + QStringLiteral("/quorvane.ini"), QSettings::IniFormat),
+          session(globals, comm, clock, QString()),
+          control(session, dialogs, passwords, settings, [this](QWidget *, const QString &prompt) {
+              prompts << prompt;
+              return password;
+          })
+    {
+    }
+    QSettings settings;
+    Globals globals;
+    MemorySerialComm comm;
+    FakeClock clock;
+    LiveSession session;
+    ScriptedDialogs dialogs;
+    MapPasswords passwords;
+    std::optional<QString> password;
+    QStringList prompts;
+    PublishControl control;
+};
+
+} // namespace
+
+class TestMqttPublishDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void publishOnAndOff();
+    void passwordGoesToTheKeyringOnly();
+    void refusedBrokerChangesNothing();
+};
+
+void TestMqttPublishDialog::publishOnAndOff()
+{
+    QTemporaryDir dir;
+    MosquittoBroker broker(dir.path());
+    const QString started = broker.start();
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    Fixture f(dir.path());
+    QCOMPARE(f.control.statusText(), QStringLiteral("Broker: off"));
+
+    QStringList statuses;
+    connect(&f.control, &PublishControl::statusChanged, this, [&](const QString &t) { statuses << t; });
+    f.dialogs.messageAnswers << Dialogs::Answer::Yes;
+    f.dialogs.inputAnswers << QStringLiteral("127.0.0.1:%1").arg(broker.port()) << "lab/m1"
+                           << "";
+    f.control.Publish_Click(nullptr);
+
+    QCOMPARE(f.dialogs.asked.size(), 4);
+    QCOMPARE(f.dialogs.asked[0].text, QStringLiteral("Publish the readings to an MQTT broker?"));
+    QVERIFY(f.dialogs.asked[1].text.startsWith("Broker:"));
+    QCOMPARE(f.dialogs.asked[2].defaultText, QStringLiteral("quorvane/meter1"));
+    QVERIFY(f.prompts.isEmpty()); // no user, no password asked
+    QVERIFY(f.control.isPublishing());
+    QTRY_COMPARE_WITH_TIMEOUT(f.control.statusText(), QStringLiteral("Broker: connected"), 20000);
+    QVERIFY(statuses.contains(QStringLiteral("Broker: connected")));
+
+    // Remembered: a new window starts publishing by itself, with the same answers offered.
+    f.settings.sync();
+    Fixture again(dir.path());
+    QCOMPARE(again.control.settings().broker, QStringLiteral("127.0.0.1:%1").arg(broker.port()));
+    QCOMPARE(again.control.settings().prefix, QStringLiteral("lab/m1"));
+    QVERIFY(again.control.settings().enabled);
+    again.control.start();
+    QTRY_COMPARE_WITH_TIMEOUT(again.control.statusText(), QStringLiteral("Broker: connected"), 20000);
+    again.control.finish();
+
+    // Off.
+    f.dialogs.messageAnswers << Dialogs::Answer::No;
+    f.control.Publish_Click(nullptr);
+    QVERIFY(!f.control.isPublishing());
+    QCOMPARE(f.control.statusText(), QStringLiteral("Broker: off"));
+    QCOMPARE(statuses.last(), QStringLiteral("Broker: off"));
+    f.settings.sync();
+    QVERIFY(!PublishSettings::load(f.settings).enabled);
+}
+
+void TestMqttPublishDialog::passwordGoesToTheKeyringOnly()
+{
+    QTemporaryDir dir;
+    MosquittoBroker broker(dir.path());
+    const QString started = broker.start();
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    {
+        Fixture f(dir.path());
+        f.password = QStringLiteral("pw-9f3kq");
+        f.dialogs.messageAnswers << Dialogs::Answer::Yes;
+        f.dialogs.inputAnswers << QStringLiteral("127.0.0.1:%1").arg(broker.port()) << "lab/m2"
+                               << "ops";
+        f.control.Publish_Click(nullptr);
+        QCOMPARE(f.prompts.size(), 1);
+        QVERIFY(f.prompts[0].contains("ops"));
+        const QString key = QStringLiteral("ops@127.0.0.1:%1").arg(broker.port());
+        QCOMPARE(f.passwords.kept.value(key), QStringLiteral("pw-9f3kq"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.control.statusText(), QStringLiteral("Broker: connected"), 20000);
+        f.control.finish();
+        f.settings.sync();
+    }
+    QFile ini(dir.filePath("quorvane.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray saved = ini.readAll();
+    QVERIFY(saved.contains("ops"));
+    QVERIFY2(!saved.contains("pw-9f3kq"), saved.constData());
+
+    // At the next start the password comes from the keyring.
+    Fixture next(dir.path());
+    next.passwords.kept.insert(QStringLiteral("ops@127.0.0.1:%1").arg(broker.port()),
+                               QStringLiteral("pw-9f3kq"));
+    next.control.start();
+    QCOMPARE(next.passwords.reads, QStringList({QStringLiteral("ops@127.0.0.1:%1").arg(broker.port())}));
+    QVERIFY(next.prompts.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(next.control.statusText(), QStringLiteral("Broker: connected"), 20000);
+}
+
+void TestMqttPublishDialog::refusedBrokerChangesNothing()
+{
+    QTemporaryDir dir;
+    Fixture f(dir.path());
+    f.dialogs.messageAnswers << Dialogs::Answer::Yes;
+    f.dialogs.inputAnswers << "broker.lan/site"
+                           << "lab/m1"
+                           << "";
+    f.control.Publish_Click(nullptr);
+    QVERIFY(!f.control.isPublishing());
+    QVERIFY2(
+        f.dialogs.messages().last().startsWith("Nothing changed: the broker 'broker.lan/site' holds a '/'"),
+        qPrintable(f.dialogs.messages().last()));
+    QVERIFY(!PublishSettings::load(f.settings).enabled);
+
+    // A wildcard in the prefix is refused too.
+    f.dialogs.messageAnswers << Dialogs::Answer::Yes;
+    f.dialogs.inputAnswers << "broker.lan"
+                           << "lab/+"
+                           << "";
+    f.control.Publish_Click(nullptr);
+    QVERIFY(f.dialogs.messages().last().contains("holds '+' or '#'"));
+    QVERIFY(!f.control.isPublishing());
+}
+
+QTEST_MAIN(TestMqttPublishDialog)
+#include "tst_mqtt_publish_dialog.moc"

@@ -1,0 +1,213 @@
+// The plot window's report: the one-line statistics under the chart after
+// Open, Select and Zoom, and File, Report... through the report dialog into a
+// PDF read back with pdftotext, for the range on the screen; Cancel, a value
+// the dialog refuses, and a file without a usable sample.
+
+#include "plot/ui/PlotWindow.h"
+#include "report/ReportDetails.h"
+#include "report/ReportDialog.h"
+#include "tests/StatsFixtures.h"
+#include "tests/support/FakeLinkControl.h"
+#include "tests/support/MemorySerialComm.h"
+#include "tests/support/Poppler.h"
+#include "tests/support/RecordingPrinter.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestFiles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace quorvane;
+
+namespace {
+
+struct Fixture {
+    Fixture() : link(comm), window(link, dialogs, printer, &mainWindow) {}
+
+    void openFile(const QString &path)
+    {
+        dialogs.fileAnswers.enqueue(path);
+        window.openfileforplot_Click();
+    }
+
+    void zoom(const QString &start, const QString &end)
+    {
+        dialogs.inputAnswers.enqueue(start);
+        dialogs.inputAnswers.enqueue(end);
+        window.ZoomIn_Click();
+    }
+
+    QString summary() const
+    {
+        const auto *label = window.findChild<QLabel *>(QStringLiteral("statisticsSummary"));
+        return label ? label->text() : QStringLiteral("<no summary label>");
+    }
+
+    QAction *reportAction() const
+    {
+        for (QMenu *menu : window.findChildren<QMenu *>())
+            for (QAction *action : menu->actions())
+                if (action->text().remove(u'&') == u"Report...")
+                    return action;
+        return nullptr;
+    }
+
+    // Triggers File, Report... and lets `fill` work on the dialog while it is open.
+    void report(const std::function<void(ReportDialog &)> &fill)
+    {
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<ReportDialog *>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            fill(*dialog);
+        });
+        poll.start(10);
+        QAction *action = reportAction();
+        QVERIFY(action);
+        action->trigger();
+        QVERIFY(seen);
+    }
+
+    QWidget mainWindow;
+    MemorySerialComm comm;
+    FakeLinkControl link;
+    ScriptedDialogs dialogs;
+    RecordingPrinter printer;
+    PlotWindow window;
+};
+
+void setText(ReportDialog &dialog, const char *name, const QString &text)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QLatin1StringView(name));
+    QVERIFY2(edit, name);
+    edit->setText(text);
+}
+
+void clickOk(ReportDialog &dialog)
+{
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+
+} // namespace
+
+class TestReportWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
+        ReportDetails{}.remember();
+    }
+
+    void summaryFollowsOpenSelectAndZoom()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("midnight.txt"));
+        writeFile(path, midnightFixture());
+        Fixture f;
+        f.openFile(path);
+        QCOMPARE(f.summary(), QStringLiteral("Samples 5, min 1.00, mean 4.000, max 10.00 m/s"));
+        f.window.selectdata_Click(1);
+        QCOMPARE(f.summary(), QStringLiteral("Samples 5, min 25.3, mean 25.30, max 25.3 C"));
+        f.window.selectdata_Click(0);
+        f.zoom(QStringLiteral("2"), QStringLiteral("4"));
+        QCOMPARE(f.summary(), QStringLiteral("Samples 3, min 2.00, mean 3.000, max 4.00 m/s"));
+    }
+
+    void reportOfTheRangeOnScreen()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("duct.txt"));
+        writeFile(path, midnightFixture());
+        Fixture f;
+        f.openFile(path);
+        f.zoom(QStringLiteral("2"), QStringLiteral("4"));
+        QString proposed;
+        const QString pdf = m_dir.filePath(QStringLiteral("duct-zoom.pdf"));
+        f.report([&](ReportDialog &dialog) {
+            proposed = dialog.findChild<QLineEdit *>(QStringLiteral("output"))->text();
+            setText(dialog, "project", QStringLiteral("Wing C"));
+            setText(dialog, "design", QStringLiteral("3.1"));
+            setText(dialog, "tolerance", QStringLiteral("5"));
+            setText(dialog, "date", QStringLiteral("2026-03-01"));
+            setText(dialog, "output", pdf);
+            clickOk(dialog);
+        });
+        QCOMPARE(proposed, m_dir.filePath(QStringLiteral("duct.pdf")));
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        const QString text =
+            poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        // Records 2 to 4: 2, 3 and 4 m/s; mean 3.000 is 3.2 % under 3.1: PASS.
+        for (const QString &expected : {QStringLiteral("Wing C"), QStringLiteral("2 to 4 of 5"),
+                                        QStringLiteral("2026-03-01 23:59:59.0"), QStringLiteral("3.000"),
+                                        QStringLiteral("-3.2 %"), QStringLiteral("Result: PASS")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+        // The fields come back pre-filled next time.
+        QCOMPARE(ReportDetails::remembered().project, QStringLiteral("Wing C"));
+        f.report([&](ReportDialog &dialog) {
+            QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("project"))->text(),
+                     QStringLiteral("Wing C"));
+            dialog.reject();
+        });
+    }
+
+    void refusedValueKeepsTheDialogOpen()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("refuse.txt"));
+        writeFile(path, midnightFixture());
+        Fixture f;
+        f.openFile(path);
+        const QString pdf = m_dir.filePath(QStringLiteral("refuse.pdf"));
+        QString problem;
+        f.report([&](ReportDialog &dialog) {
+            setText(dialog, "upper", QStringLiteral("2,5"));
+            setText(dialog, "output", pdf);
+            clickOk(dialog);
+            problem = dialog.findChild<QLabel *>(QStringLiteral("problem"))->text();
+            QVERIFY(dialog.isVisible());
+            dialog.reject();
+        });
+        QVERIFY2(problem.contains(QStringLiteral("decimal point")), qPrintable(problem));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void noUsableSampleSaysSo()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("silent.txt"));
+        writeFile(path,
+                  recLine(QStringLiteral("10:00:00.0"), QStringLiteral("m/s"), QStringLiteral("NO COM")) +
+                      recLine(QStringLiteral("10:00:01.0"), QStringLiteral("m/s"), QStringLiteral("NO COM")));
+        Fixture f;
+        f.openFile(path);
+        QCOMPARE(f.summary(), QStringLiteral("No usable sample (2 left out)"));
+        const QString pdf = m_dir.filePath(QStringLiteral("silent.pdf"));
+        f.report([&](ReportDialog &dialog) {
+            setText(dialog, "output", pdf);
+            clickOk(dialog);
+        });
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY2(f.dialogs.messages()[0].contains(QStringLiteral("no usable sample")),
+                 qPrintable(f.dialogs.messages()[0]));
+        QVERIFY(!QFile::exists(pdf));
+    }
+};
+
+QTEST_MAIN(TestReportWindow)
+#include "tst_report_window.moc"
