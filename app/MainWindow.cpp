@@ -205,6 +205,11 @@ void MainWindow::buildMenus()
     m_graphic->setEnabled(false);
     connect(list, &QAction::triggered, &m_displays, &DisplayWindows::ReadOutRec_Click);
     connect(m_graphic, &QAction::triggered, &m_displays, &DisplayWindows::RecMeter_Click);
+    // The traverse window takes the live readings as the displays do. A menu item,
+    // not a menu-bar entry: the bar is full at the window's width.
+    display->addSeparator();
+    QAction *traverse = item(display, "Traverse", QStringLiteral("&Traverse..."));
+    connect(traverse, &QAction::triggered, this, &MainWindow::Traverse_Click);
 
     QMenu *option = bar->addMenu(QStringLiteral("&Option"));
     QAction *sampleRate = item(option, "SampleRate", QStringLiteral("&Sample Rate"));
@@ -241,9 +246,6 @@ void MainWindow::buildMenus()
     QAction *logger = bar->addAction(QStringLiteral("&Datalogger"));
     logger->setObjectName(QStringLiteral("logger_DMM"));
     connect(logger, &QAction::triggered, this, &MainWindow::logger_DMM_Click);
-    QAction *traverse = bar->addAction(QStringLiteral("&Traverse"));
-    traverse->setObjectName(QStringLiteral("Traverse"));
-    connect(traverse, &QAction::triggered, this, &MainWindow::Traverse_Click);
     QAction *version = bar->addAction(QStringLiteral("v") + QLatin1String(VersionText));
     version->setObjectName(QStringLiteral("Ver"));
     version->setEnabled(false);

@@ -38,15 +38,10 @@ std::optional<QString> startTime(const QCommandLineParser &parser, QString &prob
 std::optional<DownloadOptions> downloadOptions(const QCommandLineParser &parser, QString &problem)
 {
     DownloadOptions o;
-    if (!parser.isSet(QStringLiteral("port"))) {
-        problem = QStringLiteral("the port is missing (--port DEVICE)");
+    const std::optional<QString> port = portValue(parser, problem);
+    if (!port)
         return std::nullopt;
-    }
-    o.port = parser.value(QStringLiteral("port"));
-    if (o.port.isEmpty()) {
-        problem = QStringLiteral("--port: the device is empty");
-        return std::nullopt;
-    }
+    o.port = *port;
     const std::optional<QString> start = startTime(parser, problem);
     if (!start)
         return std::nullopt;

@@ -54,4 +54,18 @@ int portNumberFor(const QString &port)
     return com.hasMatch() ? com.captured(1).toInt() : 1;
 }
 
+std::optional<QString> portValue(const QCommandLineParser &parser, QString &problem)
+{
+    if (!parser.isSet(QStringLiteral("port"))) {
+        problem = QStringLiteral("the port is missing (--port DEVICE)");
+        return std::nullopt;
+    }
+    const QString port = parser.value(QStringLiteral("port"));
+    if (port.isEmpty()) {
+        problem = QStringLiteral("--port: the device is empty");
+        return std::nullopt;
+    }
+    return port;
+}
+
 } // namespace quorvane

@@ -6,11 +6,18 @@
 #include "meter/QtSerialComm.h"
 
 #include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QString>
+
+#include <optional>
 
 namespace quorvane {
 
 QCommandLineOption portOption();
+
+// The --port value of a parsed command line; nothing, with `problem` set, when it
+// is missing or empty.
+std::optional<QString> portValue(const QCommandLineParser &parser, QString &problem);
 
 // What a QtSerialComm for the port as typed is made with, and its number.
 std::function<PortNames()> portNamesFor(const QString &port);

@@ -51,15 +51,10 @@ int runRecord(const QCommandLineParser &parser, CliStreams &streams)
 std::optional<RecordOptions> recordOptions(const QCommandLineParser &parser, QString &problem)
 {
     RecordOptions o;
-    if (!parser.isSet(QStringLiteral("port"))) {
-        problem = QStringLiteral("the port is missing (--port DEVICE)");
+    const std::optional<QString> port = portValue(parser, problem);
+    if (!port)
         return std::nullopt;
-    }
-    o.port = parser.value(QStringLiteral("port"));
-    if (o.port.isEmpty()) {
-        problem = QStringLiteral("--port: the device is empty");
-        return std::nullopt;
-    }
+    o.port = *port;
     if (parser.isSet(QStringLiteral("sample-time"))) {
         const QString v = parser.value(QStringLiteral("sample-time"));
         if (!plainNumber(v)) {

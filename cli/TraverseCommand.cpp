@@ -384,11 +384,10 @@ private:
 std::optional<TraverseOptions> traverseOptions(const QCommandLineParser &parser, QString &problem)
 {
     TraverseOptions o;
-    o.port = parser.value(QStringLiteral("port"));
-    if (!parser.isSet(QStringLiteral("port")) || o.port.isEmpty()) {
-        problem = QStringLiteral("the port is missing (--port DEVICE)");
+    const std::optional<QString> port = portValue(parser, problem);
+    if (!port)
         return std::nullopt;
-    }
+    o.port = *port;
     o.file = parser.value(QStringLiteral("output"));
     if (!parser.isSet(QStringLiteral("output")) || o.file.isEmpty()) {
         problem = QStringLiteral("the traverse file is missing (-o TRAVERSE.csv)");

@@ -18,15 +18,8 @@ namespace {
 
 using Cell = ReportLayout::Cell;
 
-Cell left(const QString &text)
-{
-    return {text, Qt::AlignLeft};
-}
-
-Cell right(const QString &text)
-{
-    return {text, Qt::AlignRight};
-}
+const auto left = &Cell::left;
+const auto right = &Cell::right;
 
 QString unitName(const QString &unit)
 {

@@ -23,6 +23,9 @@ public:
     struct Cell {
         QString text;
         Qt::Alignment alignment = Qt::AlignLeft;
+
+        static Cell left(const QString &text) { return {text, Qt::AlignLeft}; }
+        static Cell right(const QString &text) { return {text, Qt::AlignRight}; }
     };
 
     ReportLayout(QPageSize::PageSizeId paper, const QString &footerLeft);

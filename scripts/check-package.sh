@@ -123,9 +123,8 @@ run() { # NAME COMMAND...
 }
 
 # One minimal bookworm root for both tools, made beside and renamed at the end
-# so that a half-made one is never reused. Neither tool can make it from a
-# mirror that is not deb.debian.org's default by itself (autopkgtest's unshare
-# server only unpacks a tarball).
+# so that a half-made one is never reused, from the mirror apt names (autopkgtest's
+# unshare server only unpacks a tarball, it cannot make one from a given mirror).
 base=$work/bookworm.tar.gz
 make_base() {
     mmdebstrap --variant=minbase --format=tar bookworm "$base.new.tar.gz" \
@@ -162,7 +161,16 @@ piuparts_check() {
 }
 
 autopkgtest_check() {
-    autopkgtest --output-dir "$work/autopkgtest" "$deb" "$repo/packaging/" -- \
+    # The unshare server maps root's ids onto a subordinate range; give root the
+    # usual one when the system has none (a desktop's first user has such a line).
+    local file
+    for file in /etc/subuid /etc/subgid; do
+        if ! grep -q '^root:' "$file" 2>/dev/null; then
+            echo "adding root:100000:65536 to $file for autopkgtest's unshare server"
+            echo 'root:100000:65536' >>"$file"
+        fi
+    done
+    autopkgtest --apt-upgrade --output-dir "$work/autopkgtest" "$deb" "$repo/packaging/" -- \
         unshare --release bookworm --tarball "$base"
 }
 

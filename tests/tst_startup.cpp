@@ -330,12 +330,13 @@ void StartupTest::menusAsCreated()
     QStringList bar;
     for (const QAction *action : w.menuBar()->actions())
         bar << action->text();
-    QCOMPARE(bar, (QStringList{"&File", "&Display", "&Option", "&Datalogger", "&Traverse", "v3.0"}));
+    QCOMPARE(bar, (QStringList{"&File", "&Display", "&Option", "&Datalogger", "v3.0"}));
 
     const auto menu = [&](int index) { return w.menuBar()->actions().at(index)->menu(); };
     QCOMPARE(itemTexts(menu(0)), (QStringList{"&Name", "&Start Recording", "&End Recording", "&View File",
                                               "-", "Print &Data", "&Plot Data from File", "-", "E&xit"}));
-    QCOMPARE(itemTexts(menu(1)), (QStringList{"&Digital", "&Analog", "&List", "&Graphic"}));
+    QCOMPARE(itemTexts(menu(1)),
+             (QStringList{"&Digital", "&Analog", "&List", "&Graphic", "-", "&Traverse..."}));
     QCOMPARE(itemTexts(menu(2)),
              (QStringList{"&Sample Rate", "-", "&Upper Limit", "&Lower Limit", "-", "&Graphic Mode -- DOT",
                           "COM", "&Baud Rate (9600)", "-", "&Publish..."}));

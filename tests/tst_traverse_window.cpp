@@ -96,7 +96,7 @@ private slots:
     void formErrorsWriteNothing();
     void reopenedToFinish();
     void heatMapColoursThePoints();
-    void openedFromTheMenuBarWhileRecording();
+    void openedFromTheDisplayMenuWhileRecording();
     void show();
 };
 
@@ -361,7 +361,7 @@ void TestTraverseWindow::heatMapColoursThePoints()
     QVERIFY(close(pixel(1), Qt::white));
 }
 
-void TestTraverseWindow::openedFromTheMenuBarWhileRecording()
+void TestTraverseWindow::openedFromTheDisplayMenuWhileRecording()
 {
     MainWindowFixture m;
     m.openMemoryPort();
@@ -372,7 +372,7 @@ void TestTraverseWindow::openedFromTheMenuBarWhileRecording()
     m.receive(velocityFrame({0, 5, 0, 0}));
 
     QAction *item = m.action(QStringLiteral("Traverse"));
-    QVERIFY(m.window.menuBar()->actions().contains(item));
+    QVERIFY(m.window.menuBar()->actions().at(1)->menu()->actions().contains(item));
     item->trigger();
     auto *window = namedChild<TraverseWindow>(m.window, QStringLiteral("TraverseWindow"));
     QVERIFY(window->isVisible());
