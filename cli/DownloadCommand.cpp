@@ -55,12 +55,12 @@ int DownloadCommand::writeLog(const QString &file, const QByteArray &image, cons
     if (!written.ok && written.fileGone) {
         say(QStringLiteral("cannot write %1: %2 (the file or its folder has been removed, and every "
                            "record written to it went with it)")
-                .arg(file, written.reason));
+                .arg(OutputFile::shown(file), written.reason));
         return FileFailed;
     }
     if (!written.ok) {
         say(QStringLiteral("cannot write %1: %2 (%3 of the %4 records written, and kept)")
-                .arg(file, written.reason)
+                .arg(OutputFile::shown(file), written.reason)
                 .arg(written.linesWritten)
                 .arg(c.records));
         return FileFailed;
@@ -84,7 +84,7 @@ int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
             continue;
         const AppendResult writable = LogFile::checkWritable(file);
         if (!writable.ok) {
-            say(QStringLiteral("cannot write %1: %2").arg(file, writable.reason));
+            say(QStringLiteral("cannot write %1: %2").arg(OutputFile::shown(file), writable.reason));
             return FileFailed;
         }
     }
@@ -171,7 +171,7 @@ int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
                            "are written to %3; check the meter's cable and download again for the rest")
                 .arg(options.port)
                 .arg(result.records)
-                .arg(options.file));
+                .arg(OutputFile::shown(options.file)));
         if (const int written = writeLog(options.file, result.image, options.startTime); written != 0)
             return written;
         return ConnectionFailed;
@@ -193,18 +193,19 @@ int DownloadCommand::convertLog(const ConvertLogOptions &options)
     }
     // A FIFO would hold the open until a writer came: refused, as every reader does.
     if (FileLines::namesNonRegularFile(options.image)) {
-        say(QStringLiteral("cannot read %1: not a file (a device, a FIFO or a socket)").arg(options.image));
+        say(QStringLiteral("cannot read %1: not a file (a device, a FIFO or a socket)")
+                .arg(OutputFile::shown(options.image)));
         return FileFailed;
     }
     QFile file(options.image);
     if (!file.open(QIODevice::ReadOnly)) {
-        say(QStringLiteral("cannot read %1: %2").arg(options.image, file.errorString()));
+        say(QStringLiteral("cannot read %1: %2").arg(OutputFile::shown(options.image), file.errorString()));
         return FileFailed;
     }
     // Anything larger is no image; reading stops just past that.
     const QByteArray image = file.read(LoggerLayout::LargestImageBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        say(QStringLiteral("cannot read %1: %2").arg(options.image, file.errorString()));
+        say(QStringLiteral("cannot read %1: %2").arg(OutputFile::shown(options.image), file.errorString()));
         return FileFailed;
     }
     QString problem;
@@ -220,13 +221,14 @@ int DownloadCommand::convertLog(const ConvertLogOptions &options)
         problem = QStringLiteral("it is longer than the meter's memory (%1 bytes)")
                       .arg(LoggerLayout::LargestImageBytes);
     if (!problem.isEmpty()) {
-        say(QStringLiteral("%1 is not a datalogger image: %2").arg(options.image, problem));
+        say(QStringLiteral("%1 is not a datalogger image: %2")
+                .arg(OutputFile::shown(options.image), problem));
         return NoImage;
     }
     const bool inPlace = QFileInfo::exists(options.file) && !QFileInfo(options.file).isFile();
     const AppendResult writable = inPlace ? AppendResult{} : LogFile::checkWritable(options.file);
     if (!writable.ok) {
-        say(QStringLiteral("cannot write %1: %2").arg(options.file, writable.reason));
+        say(QStringLiteral("cannot write %1: %2").arg(OutputFile::shown(options.file), writable.reason));
         return FileFailed;
     }
     const int status = writeLog(options.file, image, options.startTime);
