@@ -11,6 +11,7 @@
 #include "tests/support/Poppler.h"
 #include "tests/support/TestFiles.h"
 
+#include "tests/support/CliCommandLine.h"
 #include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
@@ -19,39 +20,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 using namespace quorvane;
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    QByteArray out, err;
-};
-
-// Runs a command's entry on the arguments after its name, as the tool would.
-Outcome runEntry(const CliCommand &command, const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    parser.addOptions(command.options);
-    for (const CliPositional &p : command.positionals)
-        parser.addPositionalArgument(p.name, p.description, p.syntax);
-    Outcome outcome;
-    if (!parser.parse(QStringList{QStringLiteral("quorvane-cli")} + arguments)) {
-        outcome.err = parser.errorText().toUtf8();
-        return outcome;
-    }
-    QBuffer input, output, errors;
-    input.open(QIODevice::ReadOnly);
-    output.open(QIODevice::WriteOnly);
-    errors.open(QIODevice::WriteOnly);
-    CliStreams streams{input, output, errors};
-    outcome.status = command.run(parser, streams);
-    outcome.out = output.data();
-    outcome.err = errors.data();
-    return outcome;
-}
 
 QString pdfText(const QString &path)
 {
@@ -97,7 +71,7 @@ private slots:
         QFETCH(QString, difference);
         const QString file = fixture(QStringLiteral("midnight.txt"), midnightFixture());
         const QString pdf = m_dir.filePath(QStringLiteral("midnight-%1.pdf").arg(verdict));
-        const Outcome o = runEntry(
+        const CommandOutcome o = runEntry(
             reportCommand(), {file, QStringLiteral("-o"), pdf, QStringLiteral("--design"), design,
                               QStringLiteral("--tolerance"), QStringLiteral("5"), QStringLiteral("--upper"),
                               QStringLiteral("3.5"), QStringLiteral("--date"), QStringLiteral("2026-03-01"),
@@ -123,7 +97,7 @@ private slots:
     {
         const QString file = fixture(QStringLiteral("units.txt"), unitChangeFixture());
         const QString pdf = m_dir.filePath(QStringLiteral("units.pdf"));
-        const Outcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
+        const CommandOutcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
         QCOMPARE(o.status, 0);
         const QString text = pdfText(pdf);
         // m/s: 2 samples, 1.00 to 3.00, mean 2.000; ft/min: 3 samples, mean 400.0, sd 200.0.
@@ -194,7 +168,8 @@ private slots:
         const QString file = fixture(QStringLiteral("bad.txt"), contents);
         const QString pdf = m_dir.filePath(QStringLiteral("bad.pdf"));
         QFile::remove(pdf);
-        const Outcome o = runEntry(reportCommand(), QStringList{file, QStringLiteral("-o"), pdf} + extra);
+        const CommandOutcome o =
+            runEntry(reportCommand(), QStringList{file, QStringLiteral("-o"), pdf} + extra);
         QCOMPARE(o.status, status);
         QVERIFY2(o.err.startsWith("quorvane-cli: "), o.err.constData());
         QVERIFY2(QString::fromUtf8(o.err).contains(message), o.err.constData());
@@ -205,7 +180,7 @@ private slots:
     void outputOverTheRecordingRefused()
     {
         const QString file = fixture(QStringLiteral("keep.txt"), midnightFixture());
-        const Outcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), file});
+        const CommandOutcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), file});
         QCOMPARE(o.status, 1);
         QVERIFY2(o.err.contains("the recording itself"), o.err.constData());
         QCOMPARE(readAll(file), midnightFixture());
@@ -215,7 +190,7 @@ private slots:
     {
         const QString file = fixture(QStringLiteral("ok.txt"), midnightFixture());
         const QString pdf = m_dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
-        const Outcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
+        const CommandOutcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
         QCOMPARE(o.status, 3);
         QVERIFY2(o.err.contains("cannot write"), o.err.constData());
         QVERIFY(!QFile::exists(pdf));
@@ -233,9 +208,9 @@ private slots:
                             QStringLiteral("m/s"), QString::number(1 + m % 7) + QStringLiteral(".0"));
         const QString path = fixture(QStringLiteral("days.txt"), file);
         const QString pdf = m_dir.filePath(QStringLiteral("days.pdf"));
-        const Outcome o = runEntry(reportCommand(), {path, QStringLiteral("-o"), pdf,
-                                                     QStringLiteral("--interval"), QStringLiteral("1h"),
-                                                     QStringLiteral("--paper"), QStringLiteral("letter")});
+        const CommandOutcome o = runEntry(
+            reportCommand(), {path, QStringLiteral("-o"), pdf, QStringLiteral("--interval"),
+                              QStringLiteral("1h"), QStringLiteral("--paper"), QStringLiteral("letter")});
         QCOMPARE(o.status, 0);
         const QString text = pdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("Interval table (1 h)")));
@@ -261,7 +236,7 @@ private slots:
     void statsJsonOfTheFixtures()
     {
         const QString file = fixture(QStringLiteral("skips.txt"), skipsFixture());
-        const Outcome o =
+        const CommandOutcome o =
             runEntry(statsCommand(), {file, QStringLiteral("--format"), QStringLiteral("json")});
         // A line without the layout: reported, the statistics of the rest given.
         QCOMPARE(o.status, 4);
@@ -276,15 +251,16 @@ private slots:
         QCOMPARE(j[QStringLiteral("units")].toArray().at(0)[QStringLiteral("mean")].toDouble(), 4.0);
 
         const QString gaps = fixture(QStringLiteral("gap.txt"), gapFixture());
-        const Outcome g = runEntry(statsCommand(), {gaps, QStringLiteral("--format"), QStringLiteral("json"),
-                                                    QStringLiteral("--upper"), QStringLiteral("5")});
+        const CommandOutcome g =
+            runEntry(statsCommand(), {gaps, QStringLiteral("--format"), QStringLiteral("json"),
+                                      QStringLiteral("--upper"), QStringLiteral("5")});
         QCOMPARE(g.status, 0);
         const QJsonObject k = QJsonDocument::fromJson(g.out).object();
         QCOMPARE(k[QStringLiteral("gap_count")].toInt(), 1);
         QCOMPARE(k[QStringLiteral("gaps")].toArray().at(0)[QStringLiteral("length_s")].toDouble(), 3597.0);
         QCOMPARE(k[QStringLiteral("units")].toArray().at(0)[QStringLiteral("above_s")].toDouble(), 2.0);
 
-        const Outcome csv =
+        const CommandOutcome csv =
             runEntry(statsCommand(), {gaps, QStringLiteral("--format"), QStringLiteral("csv")});
         QCOMPARE(csv.status, 0);
         QVERIFY2(csv.out.startsWith("unit,samples,min,min_time,max,max_time,mean"), csv.out.constData());
@@ -318,7 +294,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         const QString file = fixture(QStringLiteral("args.txt"), midnightFixture());
-        const Outcome o = runEntry(statsCommand(), QStringList{file} + arguments);
+        const CommandOutcome o = runEntry(statsCommand(), QStringList{file} + arguments);
         QCOMPARE(o.status, 1);
         QVERIFY(o.out.isEmpty());
         QVERIFY2(QString::fromUtf8(o.err).contains(message), o.err.constData());
@@ -354,7 +330,7 @@ private slots:
 
     void missingFileIsAFileError()
     {
-        const Outcome o = runEntry(statsCommand(), {m_dir.filePath(QStringLiteral("absent.txt"))});
+        const CommandOutcome o = runEntry(statsCommand(), {m_dir.filePath(QStringLiteral("absent.txt"))});
         QCOMPARE(o.status, 3);
         QVERIFY2(o.err.contains("cannot read"), o.err.constData());
     }

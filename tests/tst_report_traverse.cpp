@@ -11,6 +11,7 @@
 #include "traverse/TraverseFile.h"
 #include "traverse/ui/DuctPainter.h"
 
+#include "tests/support/CliCommandLine.h"
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #include <cstdlib>
@@ -25,34 +27,6 @@
 using namespace quorvane;
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    QByteArray out, err;
-};
-
-// Runs the command's entry on the arguments after its name, as the tool would.
-Outcome runEntry(const CliCommand &command, const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    parser.addOptions(command.options);
-    for (const CliPositional &p : command.positionals)
-        parser.addPositionalArgument(p.name, p.description, p.syntax);
-    Outcome outcome;
-    if (!parser.parse(QStringList{QStringLiteral("quorvane-cli")} + arguments)) {
-        outcome.err = parser.errorText().toUtf8();
-        return outcome;
-    }
-    QBuffer input, output, errors;
-    input.open(QIODevice::ReadOnly);
-    output.open(QIODevice::WriteOnly);
-    errors.open(QIODevice::WriteOnly);
-    CliStreams streams{input, output, errors};
-    outcome.status = command.run(parser, streams);
-    outcome.out = output.data();
-    outcome.err = errors.data();
-    return outcome;
-}
 
 QString pdfText(const QString &path, int page = 0)
 {
@@ -339,7 +313,7 @@ private slots:
                                                             QStringLiteral("C"), std::nullopt, 10);
         const QString file = traverseFile(QStringLiteral("case%1.csv").arg(which), traverse);
         const QString pdf = m_dir.filePath(QStringLiteral("case%1.pdf").arg(which));
-        const Outcome o =
+        const CommandOutcome o =
             runEntry(reportCommand(), QStringList{file, QStringLiteral("-o"), pdf, QStringLiteral("--paper"),
                                                   QStringLiteral("a4")} +
                                           arguments);
@@ -480,7 +454,8 @@ private slots:
         QFETCH(QString, named);
         const QString file = traverseFile(QStringLiteral("options.csv"), metricTraverse(std::nullopt));
         const QString pdf = m_dir.filePath(QStringLiteral("options.pdf"));
-        const Outcome o = runEntry(reportCommand(), QStringList{file, QStringLiteral("-o"), pdf} + options);
+        const CommandOutcome o =
+            runEntry(reportCommand(), QStringList{file, QStringLiteral("-o"), pdf} + options);
         QCOMPARE(o.status, 1);
         const QString err = QString::fromUtf8(o.err);
         QVERIFY2(
@@ -519,7 +494,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("bad.csv"));
         writeFile(file, contents);
         const QString pdf = m_dir.filePath(QStringLiteral("bad.pdf"));
-        const Outcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
+        const CommandOutcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
         QCOMPARE(o.status, status);
         QVERIFY2(o.err.startsWith("quorvane-cli: "), o.err.constData());
         QVERIFY2(QString::fromUtf8(o.err).contains(message), o.err.constData());
@@ -535,7 +510,7 @@ private slots:
         append.write("B,6,387.2,tak");
         append.close();
         const QString pdf = m_dir.filePath(QStringLiteral("torn.pdf"));
-        const Outcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
+        const CommandOutcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
         QCOMPARE(o.status, 4);
         QVERIFY2(o.err.contains("1 row(s) that are not points of the plan left out"), o.err.constData());
         const QString text = pdfText(pdf);
@@ -548,7 +523,7 @@ private slots:
     {
         const QString file = traverseFile(QStringLiteral("keep.csv"), metricTraverse(2200));
         const QByteArray before = readAll(file);
-        const Outcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), file});
+        const CommandOutcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), file});
         QCOMPARE(o.status, 1);
         QVERIFY2(o.err.contains("the traverse file itself"), o.err.constData());
         QCOMPARE(readAll(file), before);
@@ -558,7 +533,7 @@ private slots:
     {
         const QString file = traverseFile(QStringLiteral("ok.csv"), metricTraverse(2200));
         const QString pdf = m_dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
-        const Outcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
+        const CommandOutcome o = runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf});
         QCOMPARE(o.status, 3);
         QVERIFY2(o.err.contains("cannot write"), o.err.constData());
         QVERIFY(!QFile::exists(pdf));

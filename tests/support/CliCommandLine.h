@@ -43,4 +43,30 @@ commandLineOutcome(const QStringList &arguments,
     return describe(*command, parser);
 }
 
+// What a command's entry did with the arguments after its name, run as the tool runs it.
+struct CommandOutcome {
+    int status = -1;
+    QByteArray out, err;
+};
+
+inline CommandOutcome runEntry(const CliCommand &command, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    QString problem;
+    CommandOutcome outcome;
+    if (CliTool::parse(command, arguments, parser, problem) != CliTool::Parsed::Run) {
+        outcome.err = problem.toUtf8();
+        return outcome;
+    }
+    QBuffer input, output, errors;
+    input.open(QIODevice::ReadOnly);
+    output.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    CliStreams streams{input, output, errors};
+    outcome.status = command.run(parser, streams);
+    outcome.out = output.data();
+    outcome.err = errors.data();
+    return outcome;
+}
+
 } // namespace quorvane
