@@ -49,6 +49,12 @@ struct CliCommand {
     QList<CliExitStatus> exitStatuses;
 };
 
+// An option that takes a value: --NAME VALUENAME, with its help text.
+inline QCommandLineOption valueOption(const char *name, const char *valueName, const char *text)
+{
+    return QCommandLineOption(QLatin1StringView(name), QLatin1StringView(text), QLatin1StringView(valueName));
+}
+
 // For a command's own checks of its values: writes "quorvane-cli: MESSAGE" and
 // "Try 'quorvane-cli COMMAND --help' for more information." and returns BadArguments.
 int badArguments(CliStreams &streams, const QString &command, const QString &message);

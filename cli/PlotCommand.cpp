@@ -250,10 +250,7 @@ std::optional<PlotOptions> plotOptions(const QCommandLineParser &parser, QString
 
 CliCommand plotCommand()
 {
-    const auto option = [](const char *name, const char *valueName, const char *text) {
-        return QCommandLineOption(QLatin1StringView(name), QLatin1StringView(text),
-                                  QLatin1StringView(valueName));
-    };
+    const auto option = &valueOption;
     CliCommand c;
     c.name = Name;
     c.summary = QStringLiteral("draw one field of a recording or datalogger file to an image");

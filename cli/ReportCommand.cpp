@@ -102,10 +102,7 @@ int reportTraverse(const QCommandLineParser &parser, const QString &file, const 
 
 CliCommand reportCommand()
 {
-    const auto option = [](const char *name, const char *valueName, const char *text) {
-        return QCommandLineOption(QLatin1StringView(name), QLatin1StringView(text),
-                                  QLatin1StringView(valueName));
-    };
+    const auto option = &valueOption;
     CliCommand c;
     c.name = Name;
     c.summary = QStringLiteral(

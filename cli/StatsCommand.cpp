@@ -39,10 +39,7 @@ QString reasons(const SkippedSamples &k)
 
 QList<QCommandLineOption> statsRangeOptions()
 {
-    const auto option = [](const char *name, const char *valueName, const char *text) {
-        return QCommandLineOption(QLatin1StringView(name), QLatin1StringView(text),
-                                  QLatin1StringView(valueName));
-    };
+    const auto option = &valueOption;
     return {
         option("field", "F", "value (the default) or temperature (temperature or area)"),
         option("from", "N",
