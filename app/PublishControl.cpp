@@ -84,11 +84,21 @@ void PublishControl::Publish_Click(QWidget *parent)
             .inputBox(parent, QStringLiteral("User at the broker (empty for none)"), Title, m_current.user)
             .trimmed();
     QString problem;
-    if (!next.address(&problem)) {
+    const std::optional<BrokerAddress> address = next.address(&problem);
+    if (!address) {
         m_dialogs.messageBox(parent, QStringLiteral("Nothing changed: ") + problem, Dialogs::Buttons::Ok,
                              Dialogs::Icon::Exclamation);
         return;
     }
+    // The broker's certificate is always checked: against the site's own
+    // authority when one is named, else against the system's.
+    next.caFile = address->tls ? m_dialogs
+                                     .inputBox(parent,
+                                               QStringLiteral("Certificate authority file of the broker "
+                                                              "(empty: the system's authorities)"),
+                                               Title, m_current.caFile)
+                                     .trimmed()
+                               : QString();
     QString password;
     if (!next.user.isEmpty()) {
         const std::optional<QString> typed = m_askPassword(
@@ -144,6 +154,7 @@ void PublishControl::connectWith(const QString &password)
     s.host = address->host;
     s.port = address->port;
     s.tls = address->tls;
+    s.caFile = m_current.caFile;
     s.user = m_current.user;
     if (!m_current.user.isEmpty())
         s.password = password;

@@ -17,6 +17,7 @@ PublishSettings PublishSettings::load(const QSettings &settings)
     s.broker = settings.value(Group + QStringLiteral("broker")).toString();
     s.prefix = settings.value(Group + QStringLiteral("prefix")).toString();
     s.user = settings.value(Group + QStringLiteral("user")).toString();
+    s.caFile = settings.value(Group + QStringLiteral("caFile")).toString();
     return s;
 }
 
@@ -26,6 +27,7 @@ void PublishSettings::save(QSettings &settings) const
     settings.setValue(Group + QStringLiteral("broker"), broker);
     settings.setValue(Group + QStringLiteral("prefix"), prefix);
     settings.setValue(Group + QStringLiteral("user"), user);
+    settings.setValue(Group + QStringLiteral("caFile"), caFile);
 }
 
 std::optional<BrokerAddress> PublishSettings::address(QString *problem) const

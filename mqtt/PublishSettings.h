@@ -1,6 +1,7 @@
 #pragma once
 // The window's publishing choices as kept in the settings file: on or off, the
-// broker, the prefix and the user. The password is never among them: it lives in
+// broker, the prefix, the user and, for TLS, the certificate authority that
+// signed the broker's certificate. The password is never among them: it lives in
 // the desktop's keyring, under passwordKey().
 
 #include "mqtt/BrokerAddress.h"
@@ -18,6 +19,7 @@ struct PublishSettings {
     QString broker; // mqtt://HOST[:PORT] or mqtts://HOST[:PORT]
     QString prefix;
     QString user;
+    QString caFile; // mqtts only; empty: the system's certificate authorities
 
     static PublishSettings load(const QSettings &settings);
     void save(QSettings &settings) const;

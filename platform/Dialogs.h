@@ -26,8 +26,10 @@ public:
 
     // A file to open; empty on Cancel.
     virtual QString openFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
-    // A file to write; empty on Cancel.
-    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+    // A file to write, `proposed` (a name or a whole path; may be empty) offered
+    // to begin with; empty on Cancel.
+    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                 const QString &proposed) = 0;
 };
 
 } // namespace quorvane

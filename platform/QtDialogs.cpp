@@ -109,9 +109,10 @@ QString QtDialogs::openFileName(QWidget *parent, const QString &title, const QSt
     return dialog.selectedFiles().value(0);
 }
 
-QString QtDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter)
+QString QtDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                const QString &proposed)
 {
-    return QFileDialog::getSaveFileName(parent, title, QString(), filter);
+    return QFileDialog::getSaveFileName(parent, title, proposed, filter);
 }
 
 } // namespace quorvane

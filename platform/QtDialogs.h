@@ -17,7 +17,8 @@ public:
     Answer messageBox(QWidget *parent, const QString &text, Buttons buttons, Icon icon,
                       const QString &detail) override;
     QString openFileName(QWidget *parent, const QString &title, const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                         const QString &proposed) override;
 
     // Room a title bar takes besides its text: the window manager's icon and
     // buttons, and the text's margins.

@@ -126,7 +126,7 @@ bool QtPrinter::endDoc()
     if (answer != Dialogs::Answer::Yes)
         return false;
     QString file =
-        m_dialogs.saveFileName(m_parent, QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)"));
+        m_dialogs.saveFileName(m_parent, QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)"), {});
     if (file.isEmpty())
         return false;
     if (QFileInfo(file).suffix().isEmpty())

@@ -85,13 +85,19 @@ bool PlotReport::run(QWidget *parent, const PlotReportSource &source, Dialogs &d
     }
     ReportRequest initial;
     initial.details = ReportDetails::remembered();
-    const QFileInfo info(source.file);
-    initial.output = QDir(info.absolutePath()).filePath(info.completeBaseName() + QStringLiteral(".pdf"));
     ReportDialog dialog(initial, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const ReportRequest request = dialog.request();
+    ReportRequest request = dialog.request();
     request.details.remember();
+    const QFileInfo info(source.file);
+    request.output = dialogs.saveFileName(
+        parent, QStringLiteral("Save Report"), QStringLiteral("PDF documents (*.pdf)"),
+        QDir(info.absolutePath()).filePath(info.completeBaseName() + QStringLiteral(".pdf")));
+    if (request.output.isEmpty())
+        return false;
+    if (QFileInfo(request.output).suffix().isEmpty())
+        request.output += QStringLiteral(".pdf");
     QString problem;
     if (!write(source, request, &problem)) {
         dialogs.messageBox(parent, problem, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);

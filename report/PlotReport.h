@@ -26,8 +26,9 @@ struct PlotReportSource {
 
 class PlotReport {
 public:
-    // Asks with the report dialog and writes the report; false when the user
-    // cancelled or it could not be made (the reason shown).
+    // Asks with the report dialog, then where to save it (the recording's name
+    // with .pdf proposed), and writes the report; false when the user cancelled
+    // or it could not be made (the reason shown).
     static bool run(QWidget *parent, const PlotReportSource &source, Dialogs &dialogs);
 
     // Reads the file and writes the report the request asks for; false with

@@ -4,13 +4,10 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -80,14 +77,6 @@ ReportDialog::ReportDialog(const ReportRequest &initial, QWidget *parent) : QDia
     m_paper->addItems({QStringLiteral("A4"), QStringLiteral("Letter")});
     m_paper->setCurrentIndex(initial.details.paper == QPageSize::Letter ? 1 : 0);
     form->addRow(QStringLiteral("P&aper:"), m_paper);
-    m_output = new QLineEdit(initial.output, this);
-    m_output->setObjectName(QStringLiteral("output"));
-    auto *browse = new QPushButton(QStringLiteral("&Browse..."), this);
-    connect(browse, &QPushButton::clicked, this, &ReportDialog::browse);
-    auto *outputRow = new QHBoxLayout;
-    outputRow->addWidget(m_output, 1);
-    outputRow->addWidget(browse);
-    form->addRow(QStringLiteral("Save &as:"), outputRow);
 
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("problem"));
@@ -146,11 +135,6 @@ std::optional<ReportRequest> ReportDialog::read(QString &problem) const
             QStringLiteral("The design value cannot be 0, and the tolerance is a percentage of 0 or more.");
         return std::nullopt;
     }
-    r.output = m_output->text().trimmed();
-    if (r.output.isEmpty()) {
-        problem = QStringLiteral("Say where to save the report.");
-        return std::nullopt;
-    }
     return r;
 }
 
@@ -165,16 +149,6 @@ void ReportDialog::accept()
     }
     m_request = *r;
     QDialog::accept();
-}
-
-void ReportDialog::browse()
-{
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save Report"), m_output->text(),
-                                                        QStringLiteral("PDF documents (*.pdf)"));
-    if (!chosen.isEmpty())
-        m_output->setText(chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
-                              ? chosen
-                              : chosen + QStringLiteral(".pdf"));
 }
 
 } // namespace quorvane

@@ -1,9 +1,8 @@
 #pragma once
 // The plot window's report dialog: the project fields (pre-filled from the
 // last report), the date of the file's first line, the limits, the design
-// value and tolerance, the paper, and where to save the PDF (the recording's
-// name with .pdf proposed, Browse... for a save dialog). OK only with values
-// that can be used; what is wrong is said in the dialog.
+// value and tolerance, and the paper. OK only with values that can be used;
+// what is wrong is said in the dialog.
 
 #include "report/ReportDetails.h"
 
@@ -23,7 +22,7 @@ struct ReportRequest {
     ReportDetails details;
     std::optional<QDate> date;
     std::optional<double> upper, lower;
-    QString output;
+    QString output; // the PDF to write
 };
 
 class ReportDialog : public QDialog {
@@ -38,11 +37,10 @@ public:
 
 private:
     std::optional<ReportRequest> read(QString &problem) const;
-    void browse();
 
     std::vector<std::pair<QLineEdit *, QString ReportDetails::*>> m_texts;
     QPlainTextEdit *m_notes;
-    QLineEdit *m_date, *m_upper, *m_lower, *m_design, *m_tolerance, *m_output;
+    QLineEdit *m_date, *m_upper, *m_lower, *m_design, *m_tolerance;
     QComboBox *m_paper;
     QLabel *m_problem;
     ReportRequest m_request;

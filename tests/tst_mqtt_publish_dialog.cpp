@@ -66,6 +66,7 @@ class TestMqttPublishDialog : public QObject {
 private slots:
     void publishOnAndOff();
     void passwordGoesToTheKeyringOnly();
+    void tlsBrokerCheckedAgainstTheGivenAuthority();
     void refusedBrokerChangesNothing();
 };
 
@@ -149,6 +150,35 @@ void TestMqttPublishDialog::passwordGoesToTheKeyringOnly()
     QCOMPARE(next.passwords.reads, QStringList({QStringLiteral("ops@127.0.0.1:%1").arg(broker.port())}));
     QVERIFY(next.prompts.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(next.control.statusText(), QStringLiteral("Broker: connected"), 20000);
+}
+
+void TestMqttPublishDialog::tlsBrokerCheckedAgainstTheGivenAuthority()
+{
+    QTemporaryDir dir;
+    MosquittoBroker broker(dir.path(), true);
+    const QString started = broker.start();
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    Fixture f(dir.path());
+    f.dialogs.messageAnswers << Dialogs::Answer::Yes;
+    f.dialogs.inputAnswers << QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.tlsPort()) << "lab/tls"
+                           << "" << broker.caFile();
+    f.control.Publish_Click(nullptr);
+    QCOMPARE(f.dialogs.asked.size(), 5);
+    QVERIFY(f.dialogs.asked[4].text.startsWith("Certificate authority file"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.control.statusText(), QStringLiteral("Broker: connected"), 20000);
+    f.control.finish();
+    f.settings.sync();
+    QCOMPARE(PublishSettings::load(f.settings).caFile, broker.caFile());
+
+    // A plain broker is not asked about.
+    f.dialogs.asked.clear();
+    f.dialogs.messageAnswers << Dialogs::Answer::Yes;
+    f.dialogs.inputAnswers << QStringLiteral("127.0.0.1:%1").arg(broker.port()) << "lab/tls"
+                           << "";
+    f.control.Publish_Click(nullptr);
+    QCOMPARE(f.dialogs.asked.size(), 4);
+    QVERIFY(PublishSettings::load(f.settings).caFile.isEmpty());
+    f.control.finish();
 }
 
 void TestMqttPublishDialog::refusedBrokerChangesNothing()

@@ -1,7 +1,7 @@
 // The plot window's report: the one-line statistics under the chart after
-// Open, Select and Zoom, and File, Report... through the report dialog into a
-// PDF read back with pdftotext, for the range on the screen; Cancel, a value
-// the dialog refuses, and a file without a usable sample.
+// Open, Select and Zoom, and File, Report... through the report dialog and the
+// save dialog into a PDF read back with pdftotext, for the range on the screen;
+// Cancel, a value the dialog refuses, and a file without a usable sample.
 
 #include "plot/ui/PlotWindow.h"
 #include "report/ReportDetails.h"
@@ -139,18 +139,18 @@ private slots:
         Fixture f;
         f.openFile(path);
         f.zoom(QStringLiteral("2"), QStringLiteral("4"));
-        QString proposed;
+        // A name without an ending gets .pdf.
+        f.dialogs.fileAnswers.enqueue(m_dir.filePath(QStringLiteral("duct-zoom")));
         const QString pdf = m_dir.filePath(QStringLiteral("duct-zoom.pdf"));
         f.report([&](ReportDialog &dialog) {
-            proposed = dialog.findChild<QLineEdit *>(QStringLiteral("output"))->text();
             setText(dialog, "project", QStringLiteral("Wing C"));
             setText(dialog, "design", QStringLiteral("3.1"));
             setText(dialog, "tolerance", QStringLiteral("5"));
             setText(dialog, "date", QStringLiteral("2026-03-01"));
-            setText(dialog, "output", pdf);
             clickOk(dialog);
         });
-        QCOMPARE(proposed, m_dir.filePath(QStringLiteral("duct.pdf")));
+        QCOMPARE(f.dialogs.asked.last().kind, QStringLiteral("save"));
+        QCOMPARE(f.dialogs.asked.last().defaultText, m_dir.filePath(QStringLiteral("duct.pdf")));
         QCOMPARE(f.dialogs.messages(), QStringList());
         const QString text =
             poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -178,7 +178,6 @@ private slots:
         QString problem;
         f.report([&](ReportDialog &dialog) {
             setText(dialog, "upper", QStringLiteral("2,5"));
-            setText(dialog, "output", pdf);
             clickOk(dialog);
             problem = dialog.findChild<QLabel *>(QStringLiteral("problem"))->text();
             QVERIFY(dialog.isVisible());
@@ -186,6 +185,18 @@ private slots:
         });
         QVERIFY2(problem.contains(QStringLiteral("decimal point")), qPrintable(problem));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    void cancelledSaveWritesNothing()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("cancel.txt"));
+        writeFile(path, midnightFixture());
+        Fixture f;
+        f.openFile(path);
+        f.report([&](ReportDialog &dialog) { clickOk(dialog); });
+        QCOMPARE(f.dialogs.asked.last().kind, QStringLiteral("save"));
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("cancel.pdf"))));
     }
 
     void noUsableSampleSaysSo()
@@ -198,10 +209,8 @@ private slots:
         f.openFile(path);
         QCOMPARE(f.summary(), QStringLiteral("No usable sample (2 left out)"));
         const QString pdf = m_dir.filePath(QStringLiteral("silent.pdf"));
-        f.report([&](ReportDialog &dialog) {
-            setText(dialog, "output", pdf);
-            clickOk(dialog);
-        });
+        f.dialogs.fileAnswers.enqueue(pdf);
+        f.report([&](ReportDialog &dialog) { clickOk(dialog); });
         QCOMPARE(f.dialogs.messages().size(), 1);
         QVERIFY2(f.dialogs.messages()[0].contains(QStringLiteral("no usable sample")),
                  qPrintable(f.dialogs.messages()[0]));

@@ -18,7 +18,7 @@ public:
         QString kind; // "input", "message", "open" or "save"
         QString text; // prompt or message text
         QString title;
-        QString defaultText;
+        QString defaultText; // an input box's default text, a save dialog's proposed name
         QString detail;
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
@@ -48,9 +48,9 @@ public:
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
 
-    QString saveFileName(QWidget *, const QString &title, const QString &) override
+    QString saveFileName(QWidget *, const QString &title, const QString &, const QString &proposed) override
     {
-        asked << Asked{QStringLiteral("save"), {}, title, {}, {}, Buttons::Ok, Icon::None};
+        asked << Asked{QStringLiteral("save"), {}, title, proposed, {}, Buttons::Ok, Icon::None};
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
 

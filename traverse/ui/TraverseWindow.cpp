@@ -319,8 +319,9 @@ void TraverseWindow::Plan_Click()
     std::optional<TraverseSetup> setup = setupFromForm();
     if (!setup)
         return;
-    const QString file = m_dialogs.saveFileName(this, QStringLiteral("Save the traverse as"),
-                                                QStringLiteral("Traverse files (*.csv);;All files (*)"));
+    const QString file = m_dialogs.saveFileName(
+        this, QStringLiteral("Save the traverse as"), QStringLiteral("Traverse files (*.csv);;All files (*)"),
+        setup->name.isEmpty() ? QString() : setup->name + QStringLiteral(".csv"));
     if (file.isEmpty())
         return;
     if (setup->name.isEmpty())
