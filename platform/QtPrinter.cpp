@@ -125,8 +125,8 @@ bool QtPrinter::endDoc()
         Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
     if (answer != Dialogs::Answer::Yes)
         return false;
-    QString file =
-        m_dialogs.saveFileName(m_parent, QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)"), {});
+    QString file = m_dialogs.saveFileName(m_parent, QStringLiteral("Save as PDF"),
+                                          QStringLiteral("PDF files (*.pdf)"), {});
     if (file.isEmpty())
         return false;
     if (QFileInfo(file).suffix().isEmpty())
