@@ -41,6 +41,7 @@ Measure run(const std::vector<std::string> &argv, const QString &outPath)
         dup2(out, 1);
         dup2(null, 2);
         std::vector<char *> args;
+        args.reserve(argv.size() + 1);
         for (const std::string &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));
         args.push_back(nullptr);
@@ -127,7 +128,7 @@ int main(int argc, char *argv[])
     while (same && !a.atEnd())
         same = a.read(1 << 20) == b.read(1 << 20);
     std::printf("outputs identical: %s\n", same ? "yes" : "NO");
-    const bool memoryMet = cli.maxResidentKb < 16 * 1024;
+    const bool memoryMet = cli.maxResidentKb < 16L * 1024;
     const bool timeMet = cli.wallSeconds <= awk.wallSeconds / 2;
     std::printf("targets: resident < 16 MB %s, time <= half of awk's %s (%.2f of awk's time)\n",
                 memoryMet ? "met" : "MISSED", timeMet ? "met" : "MISSED", cli.wallSeconds / awk.wallSeconds);

@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
     clock.start();
     tick.start(50);
     for (int s = 1; s <= seconds; ++s) {
-        waitFor([&] { return clock.elapsed() >= s * 1000; }, 2000 + s * 1000);
+        waitFor([&] { return clock.elapsed() >= qint64(s) * 1000; }, 2000 + s * 1000);
         const qint64 w = written();
         std::printf("%6d %10lld %9lld %9lld\n", s, published, w, published - w);
         std::fflush(stdout);

@@ -49,6 +49,7 @@ Measure run(const std::vector<std::string> &argv)
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         std::vector<char *> args;
+        args.reserve(argv.size() + 1);
         for (const std::string &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));
         args.push_back(nullptr);
@@ -92,7 +93,7 @@ bool generate(const QString &path, long lines)
     long v = 240;
     quint32 seed = 12345;
     for (long i = 0; i < lines; ++i) {
-        const long s = (8 * 3600 + i) % 86400;
+        const long s = (8L * 3600 + i) % 86400;
         seed = seed * 1664525u + 1013904223u;
         v = std::clamp<long>(v + long(seed >> 29) - 3, 0, 4500);
         const bool silent = i % 86400 >= 40000 && i % 86400 < 40060;
@@ -176,9 +177,9 @@ int main(int argc, char *argv[])
             continue;
         }
         const bool statsTime = stats.wallSeconds <= 5 * wc.wallSeconds;
-        const bool statsMemory = stats.maxResidentKb < 20 * 1024;
+        const bool statsMemory = stats.maxResidentKb < 20L * 1024;
         const bool reportTime = report.wallSeconds <= plot.wallSeconds + 1;
-        const bool sameMemory = stats.maxResidentKb <= smallResident + 2 * 1024;
+        const bool sameMemory = stats.maxResidentKb <= smallResident + 2L * 1024;
         std::printf(
             "  stats: %.1f times wc -l (<= 5 %s), %.1f MB (< 20 %s); report: plot + %.2f s (<= 1 %s); "
             "memory as for 1,000 lines (within 2 MB): %s\n",

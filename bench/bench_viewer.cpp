@@ -33,7 +33,7 @@ bool makeFile(const QString &path, qint64 bytes)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray chunk;
-    while (chunk.size() + recordLine.size() <= 1024 * 1024)
+    while (chunk.size() + recordLine.size() <= 1024LL * 1024)
         chunk += recordLine;
     qint64 written = 0;
     while (written + recordLine.size() <= bytes) {
@@ -131,7 +131,7 @@ int main(int argc, char *argv[])
     const QString small = dir.filePath(QStringLiteral("small.txt"));
     const QString large = dir.filePath(QStringLiteral("large.txt"));
     const auto made = std::chrono::steady_clock::now();
-    if (!makeFile(small, 1024 * 1024) || !makeFile(large, 1024LL * 1024 * 1024)) {
+    if (!makeFile(small, 1024LL * 1024) || !makeFile(large, 1024LL * 1024 * 1024)) {
         std::fprintf(stderr, "cannot write the files in %s\n", qPrintable(dir.path()));
         return 1;
     }

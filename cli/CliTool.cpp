@@ -87,7 +87,7 @@ QString optionProblem(const QCommandLineParser &parser)
         return QStringLiteral("unknown option '%1'").arg(typedName(parser.unknownOptionNames().constFirst()));
     static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
     static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'\\.$"));
-    const QString text = parser.errorText();
+    QString text = parser.errorText();
     if (const QRegularExpressionMatch m = missing.match(text); m.hasMatch())
         return QStringLiteral("option '%1' needs a value").arg(m.captured(1));
     if (const QRegularExpressionMatch m = unexpected.match(text); m.hasMatch())

@@ -53,7 +53,7 @@ std::optional<DownloadOptions> downloadOptions(const QCommandLineParser &parser,
             problem = QStringLiteral("--wait: '%1' is not a number of seconds above 0 and up to 3600").arg(v);
             return std::nullopt;
         }
-        o.waitMs = int(*seconds * 1000 + 0.5);
+        o.waitMs = qRound(*seconds * 1000);
     }
     if (parser.isSet(QStringLiteral("raw"))) {
         o.raw = parser.value(QStringLiteral("raw"));

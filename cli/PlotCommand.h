@@ -1,45 +1,13 @@
 #pragma once
 // quorvane-cli plot: a recording or datalogger file drawn to a PNG, SVG or PDF
-// with the plot window's reader, rules and renderer, without a window. It
-// needs a QApplication (the chart is drawn with widget classes); the program
-// makes one on the offscreen platform for this command, so no display is needed.
+// with the plot window's reader, rules and renderer, without a window. The
+// drawing itself is done by the drawing module (cli/drawing/PlotImage), on the
+// offscreen platform, so no display is needed.
 
 #include "cli/CliCommand.h"
 
-#include <QIODevice>
-#include <QSize>
-#include <QString>
-
-#include <optional>
-
 namespace quorvane {
 
-struct PlotOptions {
-    QString file;
-    QString output;             // .png, .svg or .pdf
-    bool temperature = false;   // plot the temperature or area field instead of the value
-    std::optional<qint64> from; // a record range, as the window's Zoom takes it
-    std::optional<qint64> to;
-    QString fromText, toText;    // as typed, for the range messages
-    bool sequenceLabels = false; // record numbers under the X axis instead of times
-    std::optional<QString> title, xTitle, yTitle;
-    std::optional<QString> yMin, yMax; // as typed, read as the window reads its answers
-    int grid = -1;                     // 0-3, or -1 for the chart's default
-    QSize size{1000, 500};
-    QString pointsCsv;  // also write the chart's points here
-    bool force = false; // plot a file whose first line is not a record
-};
-
-class PlotCommand {
-public:
-    // Done, BadArguments (also a range the file does not have), FileFailed, or
-    // InputRejected when the first line is not a record and --force was not given.
-    static int run(const PlotOptions &options, QIODevice &errors);
-};
-
 CliCommand plotCommand();
-
-// The options, or nothing with `problem` saying what is wrong with them.
-std::optional<PlotOptions> plotOptions(const QCommandLineParser &parser, QString &problem);
 
 } // namespace quorvane

@@ -54,7 +54,7 @@ QString planText(const TraversePlan &plan)
         text += QStringLiteral("Lines on the %1 %2 side, at (from its edge):")
                     .arg(QString::number(plan.duct.width, 'g', 10), unit);
         for (int line = 0; line < plan.lines; ++line) {
-            const TraversePoint &first = plan.points.at(line * plan.pointsPerLine);
+            const TraversePoint &first = plan.points.at(qsizetype(line) * plan.pointsPerLine);
             text += QStringLiteral(" %1 %2").arg(first.line,
                                                  lengthText(first.x * plan.duct.width, plan.duct.unit));
         }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -158,11 +159,11 @@ QString format(double value, const QString &pattern, bool isFloat)
     const bool negative = value < 0;
     if (negative && sections.size() > 1 && !sections[1].isEmpty())
         return render(analyse(sections[1]), -value, isFloat);
-    const QString text = render(analyse(sections[0]), std::fabs(value), isFloat);
+    QString text = render(analyse(sections[0]), std::fabs(value), isFloat);
     if (!negative)
         return text;
     // A negative value that rounds to zero shows no sign.
-    for (QChar c : text)
+    for (QChar c : std::as_const(text))
         if (c >= u'1' && c <= u'9')
             return u'-' + text;
     return text;

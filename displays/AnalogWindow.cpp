@@ -1,9 +1,9 @@
 #include "displays/AnalogWindow.h"
 
-#include "common/Palette.h"
 #include "common/Twips.h"
-#include "common/WindowStart.h"
 #include "displays/DisplayLook.h"
+#include "platform/Palette.h"
+#include "platform/WindowStart.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "displays/DigitalWindow.h"
 
 #include "common/Twips.h"
-#include "common/WindowStart.h"
 #include "displays/DigitGeometry.h"
 #include "displays/DigitPanel.h"
 #include "displays/DisplayLook.h"
+#include "platform/WindowStart.h"
 
 #include <QLabel>
 

@@ -2,9 +2,9 @@
 #include "common/ControlName.h"
 
 #include "common/Twips.h"
-#include "common/WindowStart.h"
 #include "displays/DisplayLook.h"
 #include "displays/HeadingBar.h"
+#include "platform/WindowStart.h"
 
 #include <QFontMetrics>
 #include <QLabel>

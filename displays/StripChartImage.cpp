@@ -1,6 +1,6 @@
 #include "displays/StripChartImage.h"
 
-#include "common/Palette.h"
+#include "platform/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

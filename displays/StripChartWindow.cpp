@@ -1,11 +1,11 @@
 #include "displays/StripChartWindow.h"
 
 #include "common/NumberText.h"
-#include "common/Palette.h"
 #include "common/PatternFormat.h"
 #include "common/Twips.h"
-#include "common/WindowStart.h"
 #include "displays/DisplayLook.h"
+#include "platform/Palette.h"
+#include "platform/WindowStart.h"
 
 #include <QCloseEvent>
 #include <QMenu>

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 namespace quorvane {
@@ -77,7 +78,9 @@ private:
     int m_points = 0;
     int m_labelEvery = 1;
     bool m_hasData = false;
-    std::vector<double> m_values[2];
+    // std::array: copying a built-in array member makes the compiler declare a
+    // loop index __i0 in this class, which clang-tidy takes for a reserved name.
+    std::array<std::vector<double>, 2> m_values;
     std::vector<QString> m_labels;
 };
 

@@ -12,16 +12,17 @@ MinMax nextMinMax(const MinMax &current, const QString &value)
     MinMax next = current;
     if (value == u"NO COM")
         return next;
-    if (value == u"-OL") {
+    // "OL" and "-OL" go to their own box even while the other is empty; a number
+    // fills both boxes while one is empty, else replaces the one it passes.
+    const bool overload = value == u"OL" || value == u"-OL";
+    if (!overload && (current.minimum.isEmpty() || current.maximum.isEmpty())) {
         next.minimum = value;
-    } else if (value == u"OL") {
         next.maximum = value;
-    } else if (current.minimum.isEmpty() || current.maximum.isEmpty()) {
-        next.minimum = value;
+    } else if (value == u"OL" || (!overload && current.maximum != u"OL" &&
+                                  numericValue(value) > numericValue(current.maximum))) {
         next.maximum = value;
-    } else if (current.maximum != u"OL" && numericValue(value) > numericValue(current.maximum)) {
-        next.maximum = value;
-    } else if (current.minimum != u"-OL" && numericValue(value) < numericValue(current.minimum)) {
+    } else if (value == u"-OL" ||
+               (current.minimum != u"-OL" && numericValue(value) < numericValue(current.minimum))) {
         next.minimum = value;
     }
     return next;
@@ -41,8 +42,9 @@ QString timeLabel(double tickTime)
 {
     const long s = long(std::floor(tickTime));
     const long hours = s / 3600;
-    const long minutes = (s / 60) % 60;
-    const double seconds = tickTime - 60.0 * double(s / 60);
+    const long wholeMinutes = s / 60;
+    const long minutes = wholeMinutes % 60;
+    const double seconds = tickTime - 60.0 * double(wholeMinutes);
     return formatPattern(double(hours), QStringLiteral("#00")) + u':' +
            formatPattern(double(minutes), QStringLiteral("#00")) + u':' +
            formatPattern(seconds, QStringLiteral("#00.00")).left(4);

@@ -3,7 +3,43 @@
 #include "meter/MeterReading.h"
 #include "readout/ReadoutBoxes.h"
 
+#include <QtEndian>
+
+#include <bit>
+#include <cstring>
+
 namespace quorvane {
+
+namespace {
+
+constexpr bool fieldsFollowEachOther()
+{
+    for (int i = 1; i < RecordingFile::FieldCount; ++i)
+        if (RecordingFile::FieldStarts[std::size_t(i)] !=
+            RecordingFile::FieldStarts[std::size_t(i - 1)] + RecordingFile::FieldWidths[std::size_t(i - 1)])
+            return false;
+    return RecordingFile::FieldStarts.back() + RecordingFile::FieldWidths.back() == RecordingFile::LineLength;
+}
+static_assert(fieldsFollowEachOther());
+
+// The padding blanks a field starts with, eight bytes a step: the fields are
+// right-aligned, so most of a line's bytes are these blanks.
+qsizetype leadingBlanks(const char *text, qsizetype size)
+{
+    constexpr quint64 Blanks = 0x2020202020202020ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, text + i, 8);
+        if (const quint64 other = qFromLittleEndian(word) ^ Blanks)
+            return i + std::countr_zero(other) / 8;
+    }
+    while (i < size && text[i] == ' ')
+        ++i;
+    return i;
+}
+
+} // namespace
 
 QString RecordingFile::field(const QString &text, int width)
 {
@@ -52,6 +88,15 @@ std::optional<std::array<QByteArray, RecordingFile::FieldCount>> RecordingFile::
 bool RecordingFile::splitLine(QByteArrayView line, std::array<QByteArrayView, FieldCount> &fields,
                               QString *problem)
 {
+    if (!hasLayout(line, problem))
+        return false;
+    for (int i = 0; i < FieldCount; ++i)
+        fields[std::size_t(i)] = fieldOf(line, i);
+    return true;
+}
+
+bool RecordingFile::hasLayout(QByteArrayView line, QString *problem)
+{
     auto fail = [problem](const QString &why) {
         if (problem)
             *problem = why;
@@ -59,27 +104,23 @@ bool RecordingFile::splitLine(QByteArrayView line, std::array<QByteArrayView, Fi
     };
     if (line.size() != LineLength)
         return fail(QStringLiteral("%1 characters instead of %2").arg(line.size()).arg(LineLength));
-
-    qsizetype start = 0;
-    for (int i = 0; i < FieldCount; ++i) {
-        const qsizetype width = FieldWidths[std::size_t(i)];
-        const qsizetype commaAt = start + width - 1;
-        qsizetype end = commaAt;
-        if (i == FieldCount - 1) {
-            // A recording line ends with a comma; a datalogger line ends with the
-            // battery text itself.
-            if (line[commaAt] != ',')
-                end = commaAt + 1;
-        } else if (line[commaAt] != ',') {
+    // A recording line ends with a comma; a datalogger line ends with the
+    // battery text itself: the last field's comma is not required.
+    for (int i = 0; i < FieldCount - 1; ++i) {
+        const qsizetype commaAt = FieldStarts[std::size_t(i)] + FieldWidths[std::size_t(i)] - 1;
+        if (line[commaAt] != ',')
             return fail(QStringLiteral("no comma at position %1").arg(commaAt + 1));
-        }
-        QByteArrayView text = line.sliced(start, end - start);
-        while (!text.isEmpty() && text.front() == ' ')
-            text = text.sliced(1);
-        fields[std::size_t(i)] = text;
-        start += width;
     }
     return true;
+}
+
+QByteArrayView RecordingFile::fieldOf(QByteArrayView line, int index)
+{
+    const qsizetype start = FieldStarts[std::size_t(index)];
+    const qsizetype commaAt = start + FieldWidths[std::size_t(index)] - 1;
+    const qsizetype end = index == FieldCount - 1 && line[commaAt] != ',' ? commaAt + 1 : commaAt;
+    const qsizetype blanks = leadingBlanks(line.data() + start, end - start);
+    return line.sliced(start + blanks, end - start - blanks);
 }
 
 } // namespace quorvane

@@ -30,6 +30,7 @@ class RecordingFile {
 public:
     static constexpr int FieldCount = 7;
     static constexpr std::array<int, FieldCount> FieldWidths{11, 8, 11, 11, 10, 10, 10};
+    static constexpr std::array<int, FieldCount> FieldStarts{0, 11, 19, 30, 41, 51, 61};
     static constexpr int LineLength = 71; // without CR LF
 
     // Ten blanks, the text and a comma, of which the rightmost `width` characters:
@@ -54,6 +55,12 @@ public:
     // through large files line by line; `problem` is only written on failure.
     static bool splitLine(QByteArrayView line, std::array<QByteArrayView, FieldCount> &fields,
                           QString *problem = nullptr);
+
+    // The two halves of splitLine, for a reader that needs a few of the fields:
+    // whether the line has the layout (the reason in `problem` when not), and
+    // field `index` of a line that has it, as splitLine gives it.
+    static bool hasLayout(QByteArrayView line, QString *problem = nullptr);
+    static QByteArrayView fieldOf(QByteArrayView line, int index);
 };
 
 } // namespace quorvane

@@ -27,7 +27,7 @@ const QPaintDevice &measuringDevice()
 {
     static QImage image = [] {
         QImage i(4, 4, QImage::Format_RGB32);
-        const int dotsPerMeter = int(PointsPerInch / 0.0254 + 0.5);
+        const int dotsPerMeter = qRound(PointsPerInch / 0.0254);
         i.setDotsPerMeterX(dotsPerMeter);
         i.setDotsPerMeterY(dotsPerMeter);
         return i;
@@ -162,6 +162,7 @@ void ReportLayout::table(const std::vector<double> &widths, const std::vector<Ce
     const double width = contentWidth();
     const QFont headerFont = font(8.5, true), cellFont = font(9);
     std::vector<double> columnWidths;
+    columnWidths.reserve(widths.size());
     for (double w : widths)
         columnWidths.push_back(w * width);
     auto rowBlock = [=, this](const std::vector<Cell> &cells, const QFont &f, bool isHeader, bool shaded) {

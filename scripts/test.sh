@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the formatting, builds everything (warnings are errors) and runs every
-# test headless; then builds everything a second time with the address and
-# undefined-behaviour sanitizers in build-sanitize/ and runs the whole suite
-# again there, fuzz corpus replays included, stopping at the first report.
-# QUORVANE_SANITIZE_RUN=0 leaves the second pass out (a quick local run).
+# test headless; runs clang-tidy over every source (a finding fails the run);
+# then builds everything a second time with the address and undefined-behaviour
+# sanitizers in build-sanitize/ and runs the whole suite again there, fuzz corpus
+# replays included, stopping at the first report.
+# QUORVANE_TIDY_RUN=0 leaves clang-tidy out and QUORVANE_SANITIZE_RUN=0 the second
+# pass (a quick local run; scripts/tidy.sh FILE... checks the files you changed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,6 +13,13 @@ scripts/check-format.sh
 QUORVANE_CMAKE_OPTIONS="-DQUORVANE_WERROR=ON" scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j2
+
+if [ "${QUORVANE_TIDY_RUN:-1}" != 0 ]; then
+    echo "== clang-tidy over every source (scripts/tidy.sh)"
+    start=$SECONDS
+    scripts/tidy.sh
+    echo "clang-tidy: $((SECONDS - start)) s"
+fi
 
 [ "${QUORVANE_SANITIZE_RUN:-1}" = 0 ] && exit 0
 

@@ -167,7 +167,7 @@ MeterDisplay Scenario::flow(int frame)
     d.rangeCode = flowRangeCodes[std::size_t(combination / 3 % 6)];
     d.tempAreaCode = areaCodes[std::size_t(combination % 3)];
     d.tempAreaDigits = m_areaDigits;
-    d.valueDigits = std::clamp(int(m_flowDigits * m_speed / m_flowSpeed + 0.5), 0, 9999);
+    d.valueDigits = std::clamp(qRound(m_flowDigits * m_speed / m_flowSpeed), 0, 9999);
     switch (combination % 5) {
     case 0:
         break;

@@ -73,7 +73,10 @@ public:
             if (s.count == 0)
                 continue;
             const qint64 magnitude = s.key < 0 ? -s.key : s.key;
-            const double value = double(magnitude / 16) / PowersOfTen[magnitude % 16];
+            // The key is the mantissa times 16 plus the count of decimals.
+            const qint64 mantissa = magnitude / 16;
+            const qint64 decimals = magnitude % 16;
+            const double value = double(mantissa) / PowersOfTen[decimals];
             out.emplace_back(s.key < 0 ? -value : value, s.count);
         }
         std::sort(out.begin(), out.end());
@@ -243,8 +246,13 @@ std::optional<StatsAccumulator::Number> StatsAccumulator::parse(QByteArrayView t
 
 int StatsAccumulator::unitIndex(QByteArrayView unit)
 {
-    if (m_lastUnit >= 0 && m_units[size_t(m_lastUnit)]->key == unit)
-        return m_lastUnit;
+    // Nearly every sample has the unit of the one before.
+    if (m_lastUnit >= 0) {
+        const QByteArray &last = m_units[size_t(m_lastUnit)]->key;
+        if (last.size() == unit.size() &&
+            std::memcmp(last.constData(), unit.data(), size_t(unit.size())) == 0)
+            return m_lastUnit;
+    }
     for (size_t i = 0; i < m_units.size(); ++i)
         if (m_units[i]->key == unit)
             return m_lastUnit = int(i);
@@ -317,11 +325,11 @@ void StatsAccumulator::addLine(QByteArrayView line)
     if (!inRange && record > m_options.from)
         return; // past the range: only counted
 
-    std::array<QByteArrayView, RecordingFile::FieldCount> fields;
+    // Only the fields the statistics read are taken apart: most of a line is padding.
     QString problem;
     std::optional<Tenths> time;
-    if (RecordingFile::splitLine(line, fields, &problem)) {
-        time = timeOfDay(fields[0]);
+    if (RecordingFile::hasLayout(line, &problem)) {
+        time = timeOfDay(RecordingFile::fieldOf(line, 0));
         if (!time)
             problem = QStringLiteral("no time of day in the first field");
     }
@@ -382,17 +390,18 @@ void StatsAccumulator::addLine(QByteArrayView line)
     m_pendingUnit = -1;
 
     SkippedSamples &skipped = m_result.skipped;
-    QByteArrayView unit = fields[1];
+    QByteArrayView unit = RecordingFile::fieldOf(line, 1);
     if (is(unit, "HOLD")) {
         ++skipped.hold;
         return;
     }
-    if (is(fields[3], "NO COM")) {
+    const QByteArrayView valueText = RecordingFile::fieldOf(line, 3);
+    if (is(valueText, "NO COM")) {
         ++skipped.noCom;
         return;
     }
     const bool temperature = m_options.field == StatsField::TemperatureOrArea;
-    const QByteArrayView text = temperature ? fields[4] : fields[3];
+    const QByteArrayView text = temperature ? RecordingFile::fieldOf(line, 4) : valueText;
     if (text.isEmpty()) {
         ++skipped.empty;
         return;

@@ -200,9 +200,10 @@ private slots:
             QVERIFY2(near(ticks[i].p2(), polar(outer * r, angle)), qPrintable(QString::number(i)));
         }
         // The long ticks stand at 36, 63, 90, 117 and 144 degrees.
-        for (int i : {0, 10, 20, 30, 40}) {
+        for (int k = 0; k <= 4; ++k) {
+            const int i = 10 * k;
             const double angle = std::atan2(ticks[i].p1().y(), ticks[i].p1().x()) * 180 / M_PI;
-            QVERIFY(std::abs(angle - (36 + 27 * (i / 10))) < 1e-4);
+            QVERIFY(std::abs(angle - (36 + 27 * k)) < 1e-4);
             QVERIFY(std::abs(ticks[i].length() - 0.08 * r) < 1e-6);
         }
         QVERIFY(near(ticks[20].p2(), QPointF(0, 2160)));

@@ -471,7 +471,7 @@ private slots:
         constexpr int Lines = 50000;
         for (int i = 0; i < Lines; ++i)
             contents += i == Lines / 2 ? QByteArray("09:05:08.0,    m/s,\r\n") : goodLine;
-        contents += QByteArray(3 * 1024 * 1024, 'x');
+        contents += QByteArray(3LL * 1024 * 1024, 'x');
         writeFile(big, contents);
         const CsvConversion expected = CsvExport::convert(contents);
         QCOMPARE(expected.rows, Lines - 1);

@@ -307,12 +307,12 @@ void FaultsCliTest::downloadFaults()
     const QByteArray image = countingImage(total, 5);
     const QByteArray allLines = convertLoggerImage(image, QStringLiteral("20:06:00")).lines;
     // The disk holds the first write and part of the second.
-    const qsizetype firstWrite = qsizetype(LogFile::BatchLines) * LogFile::LineBytes;
+    constexpr qsizetype firstWrite = qsizetype(LogFile::BatchLines) * LogFile::LineBytes;
     QVERIFY(allLines.size() > firstWrite);
 
     QProcess process;
     if (fault == u"disk") {
-        process.setChildProcessModifier([firstWrite] {
+        process.setChildProcessModifier([] {
             std::signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit {};
             ::getrlimit(RLIMIT_FSIZE, &limit);

@@ -101,7 +101,7 @@ private slots:
             contents += line + "\r\n";
             expected << QString::fromLatin1(line);
         }
-        const QByteArray huge(200 * 1024, 'h'); // longer than the buffer
+        const QByteArray huge(200LL * 1024, 'h'); // longer than the buffer
         starts << contents.size();
         contents += huge;
         expected << QString::fromLatin1(huge);
@@ -132,7 +132,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("long.txt"));
-        const QByteArray huge = QByteArray(300 * 1024, 'h');
+        const QByteArray huge = QByteArray(300LL * 1024, 'h');
         writeFile(path, "short\r\n" + huge + "\r\nnext\r\n" + QByteArray(5, 'e') + "\r\n" + huge + '\r');
         FileLines file;
         QVERIFY(file.open(path));
@@ -165,10 +165,10 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QByteArray("a\r\nb\r\n");
         QTest::newRow("cut line") << QByteArray("one\r\ntw") << QByteArray("o\r\nthree");
         QTest::newRow("long lines") << QByteArray("x\n")
-                                    << QByteArray(5000, 'l') + "\r\n" + QByteArray(70 * 1024, 'm') +
+                                    << QByteArray(5000, 'l') + "\r\n" + QByteArray(70LL * 1024, 'm') +
                                            "\nend\n";
-        QTest::newRow("large file") << QByteArray(100 * 1024, 'b') + '\n'
-                                    << QByteArray(90 * 1024, 'c') + "\r\n";
+        QTest::newRow("large file") << QByteArray(100LL * 1024, 'b') + '\n'
+                                    << QByteArray(90LL * 1024, 'c') + "\r\n";
     }
 
     void fileGrowingAfterOpen()

@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(r.reason, QStringLiteral("File too large"));
         QCOMPARE(r.linesWritten, LogFile::BatchLines);
         QCOMPARE(readAll(file),
-                 QByteArray("before\r\n") + lines.left(LogFile::BatchLines * LogFile::LineBytes));
+                 QByteArray("before\r\n") + lines.left(qsizetype(LogFile::BatchLines) * LogFile::LineBytes));
     }
 
     void fullDiskIsAFailure()

@@ -2,8 +2,8 @@
 // the colour palette. The program's texts always use "." whatever the locale.
 
 #include "common/NumberText.h"
-#include "common/Palette.h"
 #include "common/PatternFormat.h"
+#include "platform/Palette.h"
 
 #include <QLocale>
 #include <QProcess>

@@ -38,14 +38,14 @@ struct Loaded {
 // A whole-file read applied, as the window does it.
 PlotRead loadInto(PlotState &state, ChartModel &chart, const std::function<bool()> &proceed)
 {
-    const PlotRead read = ReadPlotFile(state, proceed);
+    PlotRead read = ReadPlotFile(state, proceed);
     applyPlotRead(read, state, chart);
     return read;
 }
 
 PlotRead rangeInto(PlotState &state, ChartModel &chart, qint64 start, qint64 count)
 {
-    const PlotRead read = ReadPlotRange(state, start, count);
+    PlotRead read = ReadPlotRange(state, start, count);
     applyPlotRead(read, state, chart);
     return read;
 }
@@ -84,7 +84,7 @@ private:
 
     QString file(const QString &name, const QByteArray &contents)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         writeFile(path, contents);
         return path;
     }
@@ -376,7 +376,7 @@ private slots:
         QTest::newRow("folded, no last line end") << many.chopped(2) << 5000 << 1;
         QTest::newRow("heading") << "      TIME,   UNIT , RANGE, VALUE\r\n" + many << 5000 << 1;
         QTest::newRow("lines of other widths, same fold")
-            << many.left(73 * 10) + many.mid(73 * 10).replace("Normal", "Norm") << 5000 << 1;
+            << many.left(73LL * 10) + many.mid(73LL * 10).replace("Normal", "Norm") << 5000 << 1;
         // The first record's width guesses about 120 records: a direct plot.
         QTest::newRow("first line far longer: read again")
             << QByteArray(many).insert(71, QByteArray(3000, ' ')) << 5000 << 2;
@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(heading.outcome, PlotRead::Loaded);
         QCOMPARE(heading.recordCount, 60000);
         QCOMPARE(heading.leftTitle, QStringLiteral("    m/s"));
-        QVERIFY2(heading.bytesRead <= 2 * 64 * 1024, qPrintable(QString::number(heading.bytesRead)));
+        QVERIFY2(heading.bytesRead <= 2LL * 64 * 1024, qPrintable(QString::number(heading.bytesRead)));
     }
 
     // The count for a range comes from the size only when the first and the
@@ -456,7 +456,7 @@ private slots:
         QTest::newRow("one record") << plotLines(1, valueText) << 1 << true;
         QTest::newRow("short last line") << many + "00:00:09.0,    m/s," << 3001 << false;
         QTest::newRow("a longer line in the middle")
-            << many.left(73 * 5) + QByteArray(10, 'y') + many.mid(73 * 5) << 3000 << false;
+            << many.left(73LL * 5) + QByteArray(10, 'y') + many.mid(73LL * 5) << 3000 << false;
         QTest::newRow("last line no record") << many.chopped(73) + QByteArray(71, 'z') + "\r\n"
                                              << 3000 << false;
     }

@@ -86,7 +86,7 @@ private:
 
     QString file(const QString &name, const QByteArray &contents)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         writeFile(path, contents);
         return path;
     }

@@ -1,13 +1,15 @@
 // The three programs' own options, run as programs: --version tells the build's
 // version, the window program's --help and --version need no display, and
 // --data-folder (what the desktop menu starts it with) moves the working folder
-// into the per-user data folder while a start from a terminal stays where it is.
+// into the per-user data folder while a start from a terminal stays where it is;
+// quorvane-cli links the graphics libraries only in its drawing module.
 
 #include "common/Version.h"
-#include "common/WindowStart.h"
+#include "platform/WindowStart.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -99,6 +101,24 @@ private slots:
             QVERIFY2(o.status != 0 || o.err.isEmpty(), o.err.constData());
             QVERIFY2(o.status == 0 || !o.err.contains("QStandardPaths"), o.err.constData());
         }
+    }
+
+    // quorvane-cli loads the graphics libraries only with its drawing module, for
+    // plot and report: every other command starts without them.
+    void cliNeedsGraphicsLibrariesOnlyInItsDrawingModule()
+    {
+        const QString cli = QStringLiteral(QUORVANE_CLI);
+        const QString module = QFileInfo(cli).dir().filePath(QStringLiteral("quorvane-cli-drawing.so"));
+        const auto needed = [](const QString &file) {
+            const Output o = runToEnd(QStringLiteral("readelf"), {QStringLiteral("-d"), file},
+                                      QProcessEnvironment::systemEnvironment());
+            return o.status == 0 ? o.out : QByteArray("readelf failed");
+        };
+        const QByteArray tool = needed(cli), drawing = needed(module);
+        QVERIFY2(tool.contains("libQt6Core"), tool.constData());
+        for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6Charts"})
+            QVERIFY2(!tool.contains(library), library);
+        QVERIFY2(drawing.contains("libQt6Widgets"), drawing.constData());
     }
 
     void windowHelpWithoutDisplay()

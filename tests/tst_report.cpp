@@ -41,7 +41,7 @@ class TestReport : public QObject {
 
     QString fixture(const QString &name, const QByteArray &contents)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         writeFile(path, contents);
         return path;
     }

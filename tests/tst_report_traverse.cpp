@@ -86,7 +86,7 @@ Traverse traverseOf(const PlanRequest &request, const QList<Value> &values, cons
             continue;
         PointRecord record;
         record.state = v.state;
-        record.time = setup.created.addSecs(10 * (i + 1));
+        record.time = setup.created.addSecs(10LL * (i + 1));
         if (record.hasValue()) {
             record.velocity = v.velocity;
             record.unit = unit;
@@ -206,7 +206,7 @@ class TestReportTraverse : public QObject {
 
     QString traverseFile(const QString &name, const Traverse &traverse)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         const AppendResult written = TraverseFile::write(path, traverse, true);
         if (!written.ok)
             qFatal("cannot write %s: %s", qPrintable(path), qPrintable(written.reason));

@@ -116,7 +116,7 @@ public:
             for (int candidate : m_index.values(bytes.mid(pos, 15))) {
                 int run = 0;
                 while (candidate + run < m_frames.size() &&
-                       bytes.mid(pos + 15 * run, 15) == m_frames[candidate + run])
+                       bytes.mid(pos + qsizetype(run) * 15, 15) == m_frames[candidate + run])
                     ++run;
                 if (run > longest) {
                     longest = run;

@@ -4,11 +4,11 @@
 // ratio of 2), and printing, read back from a PDF.
 
 #include "common/NumberText.h"
-#include "common/Palette.h"
 #include "displays/DisplayLook.h"
 #include "displays/StripChartGeometry.h"
 #include "displays/StripChartImage.h"
 #include "displays/StripChartWindow.h"
+#include "platform/Palette.h"
 #include "platform/QtPrinter.h"
 #include "tests/support/NamedChild.h"
 #include "tests/support/Poppler.h"

@@ -43,7 +43,7 @@ Traverse traverseOf(const PlanRequest &request, const QList<double> &values, con
         record.minimum = values[i] - 0.1;
         record.maximum = values[i] + 0.2;
         record.samples = 10;
-        record.time = setup.created.addSecs(10 * i);
+        record.time = setup.created.addSecs(10LL * i);
         traverse.setRecord(i, record);
     }
     return traverse;

@@ -66,7 +66,7 @@ void TestTraverseSim::profileAcrossTheDuct()
         QCOMPARE(at, TraverseProfile{6}.describe(point + 1));
     }
     for (int line = 0; line < 2; ++line) {
-        const Seen *p = &points[line * 6];
+        const Seen *p = &points[qsizetype(line) * 6];
         // Slower at both walls than in the middle; the noise shows.
         QVERIFY(p[0].mean < p[2].mean && p[0].mean < p[3].mean);
         QVERIFY(p[5].mean < p[2].mean && p[5].mean < p[3].mean);

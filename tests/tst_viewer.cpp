@@ -143,11 +143,12 @@ private slots:
             QVERIFY(paged.loaded);
             QCOMPARE(paged.notice, std::nullopt);
             QCOMPARE(view.currentBlock(), b);
-            QCOMPARE(view.blockStart(b), f.starts[(b - 1) * N]);
-            QCOMPARE(view.rows(), f.lines.mid((b - 1) * N, N));
-            QCOMPARE(view.recordText(), f.lines[(b - 1) * N]);
+            const qsizetype first = qsizetype(b - 1) * N;
+            QCOMPARE(view.blockStart(b), f.starts[first]);
+            QCOMPARE(view.rows(), f.lines.mid(first, N));
+            QCOMPARE(view.recordText(), f.lines[first]);
             QCOMPARE(view.counters().blocksRead, b);
-            QCOMPARE(view.counters().recordsRead, qMin<qint64>(b * N, f.lines.size()));
+            QCOMPARE(view.counters().recordsRead, qMin<qint64>(qint64(b) * N, f.lines.size()));
             QCOMPARE(view.counters().currentBlock, b);
             QCOMPARE(view.counters().selectedRecord, (b - 1) * N + 1);
             QVERIFY(view.previousVisible());
@@ -193,7 +194,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("image.bin"));
-        writeFile(path, QByteArray(3 * 1024 * 1024, 'x'));
+        writeFile(path, QByteArray(3LL * 1024 * 1024, 'x'));
         BlockView view(4);
         view.beginOpen(path);
         const std::optional<ViewNotice> notice = view.readFirstBlock();

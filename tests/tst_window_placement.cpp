@@ -4,7 +4,7 @@
 // platform's, given its size by a configuration file before the application
 // starts; scale 2 runs this program again with QT_SCALE_FACTOR=2.
 
-#include "common/WindowStart.h"
+#include "platform/WindowStart.h"
 #include "tests/support/MainWindowFixture.h"
 
 #include <QApplication>
@@ -47,7 +47,7 @@ private slots:
     {
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<QRect>("placed");
-        const QRect area(0, 0, 1366, 740);
+        // Placed in an area of 1366 x 740 at the origin.
         QTest::newRow("inside stays") << QRect(10, 20, 300, 200) << QRect(10, 20, 300, 200);
         QTest::newRow("above the top") << QRect(0, -20, 300, 200) << QRect(0, 0, 300, 200);
         QTest::newRow("left of the area") << QRect(-5, 30, 300, 200) << QRect(0, 30, 300, 200);

@@ -29,7 +29,7 @@ QString LiveTake::start(int dwellMs)
 {
     using B = ReadoutBoxes;
     const QString unit = m_session.boxes().text(B::Unit);
-    const QString refusal = PointTake::refusal(unit, m_session.boxes().text(B::Value));
+    QString refusal = PointTake::refusal(unit, m_session.boxes().text(B::Value));
     if (!refusal.isEmpty())
         return refusal;
     m_dwellMs = std::max(0, dwellMs);

@@ -94,7 +94,7 @@ std::optional<QString> PointTake::addReading(const QString &unit, const QString 
         return interrupt(QStringLiteral("the meter was put on \"HOLD\""));
     if (unit != m_unit)
         return interrupt(QStringLiteral("the unit changed from %1 to %2").arg(m_unit, unit));
-    if (const std::optional<QString> ended = valueShown(value))
+    if (std::optional<QString> ended = valueShown(value))
         return ended;
     const std::optional<double> velocity = velocityIn(value);
     // An empty value text (a frame without digits) is no reading at all.

@@ -185,7 +185,7 @@ TraverseFile::Loaded TraverseFile::load(const QString &path)
         return loaded;
     }
     // A traverse has a few hundred lines at most; anything far larger is not one.
-    constexpr qint64 MaxBytes = 4 * 1024 * 1024;
+    constexpr qint64 MaxBytes = 4LL * 1024 * 1024;
     if (file.size() > MaxBytes) {
         Loaded loaded;
         loaded.error = QStringLiteral("%1 is not a traverse file: it is far too large (%2 bytes)")

@@ -59,7 +59,7 @@ BlockView::PageResult BlockView::page(int index)
                                            .arg(qint64(MaxBlocks) * m_blockLines)};
             return result;
         }
-        if (m_blockStart[std::size_t(m_currentBlock + 1)] == 0)
+        if (m_blockStart[std::size_t(m_currentBlock) + 1] == 0)
             return result; // the block after this one could not be read
         ++m_currentBlock;
     }
@@ -75,7 +75,7 @@ BlockView::PageResult BlockView::page(int index)
     // A failed read leaves the start of the next block as it was known: losing it
     // would cut the user off from the rest of the file.
     if (block.next != 0)
-        m_blockStart[std::size_t(m_currentBlock + 1)] = block.next;
+        m_blockStart[std::size_t(m_currentBlock) + 1] = block.next;
     m_blockRecords[std::size_t(m_currentBlock)] = m_rows.size();
 
     m_counters.blocksRead = qMax<qint64>(m_counters.blocksRead, m_currentBlock);
@@ -162,7 +162,7 @@ qint64 BlockView::recordsBefore(int block) const
 
 void BlockView::showPagingButtons()
 {
-    const qint64 next = m_blockStart[std::size_t(m_currentBlock + 1)];
+    const qint64 next = m_blockStart[std::size_t(m_currentBlock) + 1];
     m_previousVisible = m_currentBlock > 1;
     m_moreVisible = next != 0 && !(m_fileLength < next);
 }

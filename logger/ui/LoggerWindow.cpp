@@ -2,12 +2,12 @@
 
 #include "common/NumberText.h"
 #include "common/Twips.h"
-#include "common/WindowStart.h"
 #include "displays/DisplayLook.h"
 #include "logger/LogFile.h"
 #include "logger/LoggerHeader.h"
 #include "platform/Dialogs.h"
 #include "platform/StatusNotice.h"
+#include "platform/WindowStart.h"
 #include "session/LinkControl.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "plot/ui/ChartRenderer.h"
 
-#include "common/Palette.h"
+#include "platform/Palette.h"
 
 #include <QAreaSeries>
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "plot/ui/PlotWindow.h"
 
-#include "common/WindowStart.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "platform/WindowStart.h"
 #include "plot/PlotCommands.h"
 #include "plot/PlotFileReader.h"
 #include "plot/ui/ChartRenderer.h"

@@ -1,9 +1,9 @@
-// quorvane-cli: unattended recording, datalogger downloads, CSV export and plots
-// to images on the command line.
+// quorvane-cli: unattended recording, datalogger downloads, CSV export, plots
+// and reports, statistics, traverses and MQTT on the command line.
 
 #include "cli/CliTool.h"
+#include "cli/DrawingCommands.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -25,15 +25,12 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<QCoreApplication> application;
     const auto prepare = [&](bool needsGui) {
-        // A command that draws with widget classes needs a QApplication; on the
-        // offscreen platform, unless the user chose one, it needs no display.
-        if (needsGui) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            application = std::make_unique<QApplication>(argc, argv);
-        } else {
+        // A drawing command gets its QApplication from the drawing module; when
+        // that cannot be loaded, the command says so.
+        if (const quorvane::DrawingCommands *drawing = needsGui ? quorvane::drawingCommands() : nullptr)
+            application.reset(drawing->makeApplication(argc, argv));
+        else
             application = std::make_unique<QCoreApplication>(argc, argv);
-        }
         QCoreApplication::setApplicationName(QStringLiteral("quorvane-cli"));
     };
     quorvane::CliTool tool(input, output, errors);

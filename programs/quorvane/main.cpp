@@ -3,10 +3,10 @@
 #include "app/Startup.h"
 #include "common/Clock.h"
 #include "common/Version.h"
-#include "common/WindowStart.h"
 #include "meter/QtSerialComm.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPrinter.h"
+#include "platform/WindowStart.h"
 
 #include <QApplication>
 #include <QDir>

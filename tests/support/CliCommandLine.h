@@ -5,6 +5,7 @@
 
 #include "cli/CliTable.h"
 #include "cli/CliTool.h"
+#include "cli/drawing/BuiltInDrawing.h"
 
 #include <QBuffer>
 
@@ -63,6 +64,8 @@ inline CommandOutcome runEntry(const CliCommand &command, const QStringList &arg
     output.open(QIODevice::WriteOnly);
     errors.open(QIODevice::WriteOnly);
     CliStreams streams{input, output, errors};
+    // plot and report run in this process, not through the drawing module.
+    useDrawingCommands(builtInDrawingCommands());
     outcome.status = command.run(parser, streams);
     outcome.out = output.data();
     outcome.err = errors.data();

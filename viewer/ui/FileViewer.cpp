@@ -99,7 +99,7 @@ void FileViewer::buildControls(QWidget *client)
                                  QStringLiteral("Chars./Record"), QStringLiteral("Current Block"),
                                  QStringLiteral("Selected Record")};
     const int sideTops[3] = {150, 930, 1710};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         Panel3D1[2 * i] = new Panel3D(headings[i], twipsRect(5550, sideTops[i], 1425, 315), client);
         Panel3D1[2 * i + 1] = new Panel3D(QString(), twipsRect(5550, sideTops[i] + 300, 1425, 315), client);
     }

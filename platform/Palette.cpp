@@ -1,4 +1,4 @@
-#include "common/Palette.h"
+#include "platform/Palette.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "common/WindowStart.h"
+#include "platform/WindowStart.h"
 
 #include <QCoreApplication>
 #include <QDir>
