@@ -72,10 +72,12 @@ WindowStart WindowStart::parse(const QStringList &arguments)
 QString WindowStart::helpText(const QString &program)
 {
     return QStringLiteral("Usage: %1 [--data-folder]\n"
-                          "       %1 --help | --version\n"
+                          "  or:  %1 --help | --version\n"
                           "\n"
-                          "Shows the anemometer's readings on a serial port, records them, downloads its\n"
-                          "datalogger, and views, prints and plots recording files.\n"
+                          "Shows the anemometer's readings on a serial port (air velocity or flow,\n"
+                          "temperature or area) with their minimum, maximum and limit alarms, records\n"
+                          "them, downloads its datalogger, views, prints, plots and reports on recording\n"
+                          "files, takes duct traverses and publishes the readings to an MQTT broker.\n"
                           "\n"
                           "The saved port (commport.dat) and files named without a folder are in the\n"
                           "folder the program is started in.\n"
