@@ -33,6 +33,11 @@ for program in quorvane quorvane-cli quorvane-meter-sim; do
     zgrep -q "Quorvane $version" "$root/share/man/man1/$program.1.gz" || fail "the man page of $program lacks the version"
 done
 
+# quorvane-cli's plot and report live in its drawing module, in its private folder.
+compgen -G "$root/lib*/quorvane/quorvane-cli-drawing.so" >/dev/null ||
+    compgen -G "$root/lib/*/quorvane/quorvane-cli-drawing.so" >/dev/null ||
+    fail "quorvane-cli's drawing module is missing"
+
 desktop="$root/share/applications/org.quorvane.Quorvane.desktop"
 grep -qx 'Exec=quorvane --data-folder' "$desktop" || fail "the desktop entry does not start in the data folder"
 grep -qx 'Icon=quorvane' "$desktop" || fail "the desktop entry names another icon"

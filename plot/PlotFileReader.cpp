@@ -320,6 +320,40 @@ std::optional<PlotRead> declinedOrOn(PlotRead &read, FileLines &file, const Firs
     read.recordCount = qint32(records);
     return failed(read, PlotRead::Declined, QStringLiteral("the first line is not a record"), file);
 }
+
+// Where the records start: after the heading line when there is one; `any` is
+// false when the file has a heading and nothing after it.
+struct RecordsStart {
+    qint64 from = 0;
+    bool any = true;
+};
+
+// The start both whole-file reads share: the first line read and judged (a
+// refusal or failure returned), the heading passed over, the left title taken;
+// `line` is left on the first record.
+std::optional<PlotRead> readStart(FileLines &file, const PlotState &state,
+                                  const std::function<bool()> &proceedAnyway, PlotRead &read,
+                                  QByteArrayView &line, RecordsStart &start)
+{
+    if (!file.readLine(line, KeptBytes))
+        return failed(read, PlotRead::Failed,
+                      file.error() != 0 ? file.errorString() : QStringLiteral("the file is empty"), file);
+    const FirstLines first = firstLineOf(line, file.lineLength());
+    read.estimatedRecords = nearestWhole(double(file.size()) / double(first.firstLength + 2));
+    read.headingLine = first.heading;
+    if (auto declined = declinedOrOn(read, file, first, proceedAnyway))
+        return declined;
+    read.newPlot = true;
+    if (first.heading) {
+        start.from = file.position();
+        start.any = file.position() < file.size() && file.readLine(line, KeptBytes);
+        if (start.any)
+            read.leftTitle = QString::fromLatin1(slice(line, 12, 7));
+    } else {
+        read.leftTitle = titleFor(first, state.dataColumnStart);
+    }
+    return std::nullopt;
+}
 } // namespace
 
 int CheckRecordFormat(QByteArrayView line)
@@ -364,27 +398,12 @@ PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proce
         opened();
     PlotRead read;
     QByteArrayView line;
-    if (!file.readLine(line, KeptBytes))
-        return failed(read, PlotRead::Failed,
-                      file.error() != 0 ? file.errorString() : QStringLiteral("the file is empty"), file);
-    const FirstLines first = firstLineOf(line, file.lineLength());
-    read.estimatedRecords = nearestWhole(double(file.size()) / double(first.firstLength + 2));
-    read.headingLine = first.heading;
-    if (auto declined = declinedOrOn(read, file, first, proceedAnyway))
-        return *declined;
-    read.newPlot = true;
-
-    // The first record: the line read, or the one after a heading.
-    qint64 recordsFrom = 0;
-    bool anyRecord = true;
-    if (first.heading) {
-        recordsFrom = file.position();
-        anyRecord = file.position() < file.size() && file.readLine(line, KeptBytes);
-        if (anyRecord)
-            read.leftTitle = QString::fromLatin1(slice(line, 12, 7));
-    } else {
-        read.leftTitle = titleFor(first, state.dataColumnStart);
-    }
+    RecordsStart start;
+    if (auto ended = readStart(file, state, proceedAnyway, read, line, start))
+        return *ended;
+    const qint64 recordsFrom = start.from;
+    const bool anyRecord = start.any;
+    const bool heading = read.headingLine;
     // The fold comes from the count the first record's width gives; the
     // records counted on the way tell whether it was the right one.
     const qint64 width = file.position() - recordsFrom;
@@ -407,7 +426,7 @@ PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proce
     if (file.error() != 0)
         return failed(read, PlotRead::Failed, file.errorString(), file);
     const qint64 records = anyRecord ? points.records() : 0;
-    read.lines = records + (first.heading ? 1 : 0);
+    read.lines = records + (heading ? 1 : 0);
     if (records > std::numeric_limits<qint32>::max())
         return failed(read, PlotRead::Failed, QStringLiteral("the file has too many lines"), file);
     read.recordCount = qint32(records);
@@ -478,26 +497,12 @@ PlotRead ReadPlotHeading(const PlotState &state, const std::function<bool()> &pr
         return notOpened(file);
     PlotRead read;
     QByteArrayView line;
-    if (!file.readLine(line, KeptBytes))
-        return failed(read, PlotRead::Failed,
-                      file.error() != 0 ? file.errorString() : QStringLiteral("the file is empty"), file);
-    const FirstLines first = firstLineOf(line, file.lineLength());
-    read.estimatedRecords = nearestWhole(double(file.size()) / double(first.firstLength + 2));
-    read.headingLine = first.heading;
-    if (auto declined = declinedOrOn(read, file, first, proceedAnyway))
-        return *declined;
-    read.newPlot = true;
-
-    qint64 recordsFrom = 0;
-    bool anyRecord = true;
-    if (first.heading) {
-        recordsFrom = file.position();
-        anyRecord = file.position() < file.size() && file.readLine(line, KeptBytes);
-        if (anyRecord)
-            read.leftTitle = QString::fromLatin1(slice(line, 12, 7));
-    } else {
-        read.leftTitle = titleFor(first, state.dataColumnStart);
-    }
+    RecordsStart start;
+    if (auto ended = readStart(file, state, proceedAnyway, read, line, start))
+        return *ended;
+    const qint64 recordsFrom = start.from;
+    const bool anyRecord = start.any;
+    const bool heading = read.headingLine;
     const qint64 width = file.position() - recordsFrom;
     const qint64 end = width - file.lineLength();
     std::optional<qint64> records;
@@ -512,7 +517,7 @@ PlotRead ReadPlotHeading(const PlotState &state, const std::function<bool()> &pr
         if (file.error() != 0)
             return failed(read, PlotRead::Failed, file.errorString(), file);
     }
-    read.lines = *records + (first.heading ? 1 : 0);
+    read.lines = *records + (heading ? 1 : 0);
     if (*records > std::numeric_limits<qint32>::max())
         return failed(read, PlotRead::Failed, QStringLiteral("the file has too many lines"), file);
     read.recordCount = qint32(*records);

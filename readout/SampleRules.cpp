@@ -12,19 +12,22 @@ MinMax nextMinMax(const MinMax &current, const QString &value)
     MinMax next = current;
     if (value == u"NO COM")
         return next;
-    // "OL" and "-OL" go to their own box even while the other is empty; a number
-    // fills both boxes while one is empty, else replaces the one it passes.
-    const bool overload = value == u"OL" || value == u"-OL";
-    if (!overload && (current.minimum.isEmpty() || current.maximum.isEmpty())) {
+    // The rules one by one, in the order they apply; two of them set the same
+    // box, but merging them would hide which rule is which.
+    // NOLINTBEGIN(bugprone-branch-clone)
+    if (value == u"-OL") {
+        next.minimum = value;
+    } else if (value == u"OL") {
+        next.maximum = value;
+    } else if (current.minimum.isEmpty() || current.maximum.isEmpty()) {
         next.minimum = value;
         next.maximum = value;
-    } else if (value == u"OL" || (!overload && current.maximum != u"OL" &&
-                                  numericValue(value) > numericValue(current.maximum))) {
+    } else if (current.maximum != u"OL" && numericValue(value) > numericValue(current.maximum)) {
         next.maximum = value;
-    } else if (value == u"-OL" ||
-               (current.minimum != u"-OL" && numericValue(value) < numericValue(current.minimum))) {
+    } else if (current.minimum != u"-OL" && numericValue(value) < numericValue(current.minimum)) {
         next.minimum = value;
     }
+    // NOLINTEND(bugprone-branch-clone)
     return next;
 }
 
