@@ -176,7 +176,10 @@ void MeterDecoderTest::flowRanges_data()
     QTest::addColumn<int>("decimals");
 
     // Value digits 1, 2, 3, 4 throughout.
-    for (const auto &[imperial, unit] : {std::pair{0, "CMM"}, std::pair{Imperial, "CFM"}}) {
+    for (const auto &[imperialFlag, unitName] : {std::pair{0, "CMM"}, std::pair{Imperial, "CFM"}}) {
+        // Plain copies for the lambda: clang before 16 (clang-tidy here) cannot capture a structured binding.
+        const int imperial = imperialFlag;
+        const char *const unit = unitName;
         const auto row = [&](int code, const char *name) {
             return &(QTest::addRow("%s %d %s", unit, code, name)
                      << imperial << code << QString::fromLatin1(unit));
