@@ -401,13 +401,10 @@ PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proce
     RecordsStart start;
     if (auto ended = readStart(file, state, proceedAnyway, read, line, start))
         return *ended;
-    const qint64 recordsFrom = start.from;
-    const bool anyRecord = start.any;
-    const bool heading = read.headingLine;
     // The fold comes from the count the first record's width gives; the
     // records counted on the way tell whether it was the right one.
-    const qint64 width = file.position() - recordsFrom;
-    const qint64 guessed = anyRecord && width > 0 ? (file.size() - recordsFrom + width - 1) / width : 0;
+    const qint64 width = file.position() - start.from;
+    const qint64 guessed = start.any && width > 0 ? (file.size() - start.from + width - 1) / width : 0;
     const auto fold = [&](PointFold &points, qint64 records) {
         if (file.lineLength() > PlotRead::LongestLine)
             return false;
@@ -421,12 +418,12 @@ PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proce
         return true;
     };
     PointFold points(recordsPerPointFor(guessed), state.dataColumnStart, state.dataColumnWidth);
-    if (anyRecord && !fold(points, std::numeric_limits<qint64>::max()))
+    if (start.any && !fold(points, std::numeric_limits<qint64>::max()))
         return failed(read, PlotRead::Failed, tooLong(), file);
     if (file.error() != 0)
         return failed(read, PlotRead::Failed, file.errorString(), file);
-    const qint64 records = anyRecord ? points.records() : 0;
-    read.lines = records + (heading ? 1 : 0);
+    const qint64 records = start.any ? points.records() : 0;
+    read.lines = records + (read.headingLine ? 1 : 0);
     if (records > std::numeric_limits<qint32>::max())
         return failed(read, PlotRead::Failed, QStringLiteral("the file has too many lines"), file);
     read.recordCount = qint32(records);
@@ -436,7 +433,7 @@ PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proce
     if (!points.fits(records)) {
         // The lines differ in width: read again with the fold the count gives.
         PointFold again(recordsPerPointFor(records), state.dataColumnStart, state.dataColumnWidth);
-        if (!file.seek(recordsFrom) || !file.readLine(line, KeptBytes))
+        if (!file.seek(start.from) || !file.readLine(line, KeptBytes))
             return failed(read, PlotRead::Failed,
                           file.error() != 0 ? file.errorString()
                                             : QStringLiteral("the file has fewer lines than before"),
@@ -500,24 +497,21 @@ PlotRead ReadPlotHeading(const PlotState &state, const std::function<bool()> &pr
     RecordsStart start;
     if (auto ended = readStart(file, state, proceedAnyway, read, line, start))
         return *ended;
-    const qint64 recordsFrom = start.from;
-    const bool anyRecord = start.any;
-    const bool heading = read.headingLine;
-    const qint64 width = file.position() - recordsFrom;
+    const qint64 width = file.position() - start.from;
     const qint64 end = width - file.lineLength();
     std::optional<qint64> records;
-    if (!anyRecord)
+    if (!start.any)
         records = 0;
     else if (CheckRecordFormat(line) == 1)
-        records = recordsBySize(file, recordsFrom, width, end);
+        records = recordsBySize(file, start.from, width, end);
     if (!records) {
         // Not one width: counted.
-        if (file.error() == 0 && file.seek(recordsFrom))
+        if (file.error() == 0 && file.seek(start.from))
             records = countLines(file);
         if (file.error() != 0)
             return failed(read, PlotRead::Failed, file.errorString(), file);
     }
-    read.lines = *records + (heading ? 1 : 0);
+    read.lines = *records + (read.headingLine ? 1 : 0);
     if (*records > std::numeric_limits<qint32>::max())
         return failed(read, PlotRead::Failed, QStringLiteral("the file has too many lines"), file);
     read.recordCount = qint32(*records);
