@@ -36,10 +36,23 @@ void BoxLabel::resizeEvent(QResizeEvent *event)
     fitFont();
 }
 
+void BoxLabel::showEvent(QShowEvent *event)
+{
+    fitFont();
+    QLabel::showEvent(event);
+}
+
 void BoxLabel::fitFont()
 {
-    QFont font = m_designFont;
+    // A hidden box is fitted when it shows: measuring may cost a font's set-up.
+    if (isHidden())
+        return;
     const int room = contentsRect().width() - 2;
+    if (room == m_fittedRoom && text() == m_fittedText)
+        return;
+    m_fittedRoom = room;
+    m_fittedText = text();
+    QFont font = m_designFont;
     while (font.pointSizeF() > SmallestPointSize && QFontMetrics(font).horizontalAdvance(text()) > room)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     setFont(font);

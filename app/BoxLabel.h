@@ -22,6 +22,7 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *) override { emit doubleClicked(m_index); }
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -29,6 +30,10 @@ private:
 
     int m_index;
     QFont m_designFont;
+    // What the font was last fitted to: a box gets its size once and most
+    // readings repeat, so most calls need no measuring.
+    QString m_fittedText;
+    int m_fittedRoom = -1;
 };
 
 } // namespace quorvane

@@ -84,14 +84,9 @@ MainWindow::MainWindow(Globals &globals, const Services &services, QWidget *pare
     connect(&m_session, &LiveSession::graphModeChanged, this, &MainWindow::showGraphMode);
 
     // The status line shows the broker once publishing has been set up.
-    m_brokerStatus = new QLabel(m_publish->statusText(), this);
-    m_brokerStatus->setObjectName(QStringLiteral("BrokerStatus"));
-    statusBar()->addPermanentWidget(m_brokerStatus);
-    statusBar()->setVisible(!m_publish->settings().broker.isEmpty());
-    connect(m_publish.get(), &PublishControl::statusChanged, this, [this](const QString &text) {
-        m_brokerStatus->setText(text);
-        statusBar()->setVisible(true);
-    });
+    if (!m_publish->settings().broker.isEmpty())
+        showBrokerStatus(m_publish->statusText());
+    connect(m_publish.get(), &PublishControl::statusChanged, this, &MainWindow::showBrokerStatus);
     m_publish->start();
 
     // Form_Load: top-left corner of the screen. The window takes its size first:
@@ -124,6 +119,8 @@ void MainWindow::buildBoxes()
         label->setObjectName(indexedName("Label1", place.index));
         label->setGeometry(place.rect);
         label->setAlignment(Qt::AlignCenter);
+        if (place.index == ReadoutBoxes::Time)
+            label->hide(); // the time of day is kept for the displays, not shown here
         if (heading)
             colorWidget(label, QColor(0, 255, 0), systemWindowTextColor());
         else
@@ -133,7 +130,6 @@ void MainWindow::buildBoxes()
         connect(label, &BoxLabel::doubleClicked, this, &MainWindow::Label1_DblClick);
         m_boxLabels[std::size_t(place.index)] = label;
     }
-    m_boxLabels[ReadoutBoxes::Time]->hide();
 
     for (int y : {840, 2400}) {
         auto *line = new QFrame(client);
@@ -162,6 +158,18 @@ void MainWindow::buildBoxes()
         // The box shows "NO COM" meanwhile; the reason a reopen failed is one hover away.
         m_warning->setToolTip(result.ok ? QString() : result.reason);
     });
+}
+
+void MainWindow::showBrokerStatus(const QString &text)
+{
+    // Made on first need: most stations never publish, and a status bar costs start-up time.
+    if (!m_brokerStatus) {
+        m_brokerStatus = new QLabel(this);
+        m_brokerStatus->setObjectName(QStringLiteral("BrokerStatus"));
+        statusBar()->addPermanentWidget(m_brokerStatus);
+        statusBar()->show();
+    }
+    m_brokerStatus->setText(text);
 }
 
 void MainWindow::buildMenus()

@@ -82,6 +82,7 @@ protected:
 private:
     void buildBoxes();
     void buildMenus();
+    void showBrokerStatus(const QString &text);
     void describePorts();
     void showGraphMode(LiveSession::GraphMode mode);
     static void showWindow(QWidget *window);

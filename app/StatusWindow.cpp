@@ -1,6 +1,7 @@
 #include "app/StatusWindow.h"
 
 #include "common/Twips.h"
+#include "displays/DisplayLook.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,6 +12,8 @@ StatusWindow::StatusWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Initializing"));
+    // The main window's face: a second family would cost its own font set-up at start.
+    setFont(windowFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

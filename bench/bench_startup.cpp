@@ -196,12 +196,21 @@ int main(int argc, char *argv[])
     };
 
     constexpr double Target = 1.10; // quorvane / the window with a menu bar and text
-    std::vector<double> bare, text, program;
+    std::vector<double> bare, text, program, textRatios, bareRatios;
     std::printf("%-6s %12s %12s %12s\n", "round", "bare ms", "text ms", "quorvane ms");
     for (int round = 0; round < rounds; ++round) {
-        const double b = timeOne("--child-bare");
-        const double t = timeOne("--child-text");
-        const double p = timeOne("--child-program");
+        // The three start back to back, in turns first, so that a change in the
+        // machine's load weighs on all of them alike.
+        double b = 0, t = 0, p = 0;
+        if (round % 2 == 0) {
+            b = timeOne("--child-bare");
+            t = timeOne("--child-text");
+            p = timeOne("--child-program");
+        } else {
+            p = timeOne("--child-program");
+            t = timeOne("--child-text");
+            b = timeOne("--child-bare");
+        }
         if (b < 0 || t < 0 || p < 0) {
             std::fprintf(stderr, "bench_startup: a window did not show\n");
             return 1;
@@ -209,17 +218,19 @@ int main(int argc, char *argv[])
         bare.push_back(b);
         text.push_back(t);
         program.push_back(p);
+        textRatios.push_back(p / t);
+        bareRatios.push_back(p / b);
         std::printf("%-6d %12.1f %12.1f %12.1f\n", round + 1, b, t, p);
     }
-    // On a busy machine the medians wander; the best rounds show what each start
-    // costs by itself.
+    // The ratio is taken within each round, where the load was the same for
+    // the three, and its median over the rounds is the figure: medians of the
+    // times alone wander with the load of a shared machine.
     const auto best = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
-    const double mb = median(bare), mt = median(text), mp = median(program);
-    const double bb = best(bare), bt = best(text), bp = best(program);
-    std::printf("median %12.1f %12.1f %12.1f   quorvane/text %.2f (target <= %.2f), quorvane/bare %.2f\n", mb,
-                mt, mp, mp / mt, Target, mp / mb);
-    std::printf("best   %12.1f %12.1f %12.1f   quorvane/text %.2f, quorvane/bare %.2f\n", bb, bt, bp, bp / bt,
-                bp / bb);
-    std::printf("%s\n", mp / mt <= Target ? "within the target" : "over the target");
+    std::printf("median %12.1f %12.1f %12.1f\n", median(bare), median(text), median(program));
+    std::printf("best   %12.1f %12.1f %12.1f\n", best(bare), best(text), best(program));
+    const double ratio = median(textRatios);
+    std::printf("quorvane/text %.3f (target <= %.2f), quorvane/bare %.3f: medians of the rounds' ratios\n",
+                ratio, Target, median(bareRatios));
+    std::printf("%s\n", ratio <= Target ? "within the target" : "over the target");
     return 0;
 }

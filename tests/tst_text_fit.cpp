@@ -1,9 +1,10 @@
 // Texts placed in fixed boxes fit them in the face the windows are set in: the
-// main window's headings (one size for all), the logger's captions and notes, the
+// main window's headings (one size for all) and boxes, the logger's captions and notes, the
 // list's lines and headings, the strip chart's axis numbers left of the ticks,
 // the dial's scale labels clear of the arc and ticks and inside the window, and
 // the input boxes wide enough for their titles and prompts.
 
+#include "app/BoxLabel.h"
 #include "displays/DialGeometry.h"
 #include "displays/DisplayLook.h"
 #include "displays/HeadingBar.h"
@@ -82,6 +83,45 @@ private slots:
             QCOMPARE(label->font().pointSizeF(), *size);
         }
         QVERIFY(headings >= 10);
+    }
+
+    // A box shrinks its font for a text too wide for it and takes the design
+    // size back for a short one, after a resize too; a box hidden when its
+    // text came is fitted when it shows.
+    void boxesFitEachTextTheyShow()
+    {
+        QWidget window;
+        BoxLabel box(7, boxFont(), &window);
+        box.setGeometry(0, 0, 73, 18);
+        window.show();
+        const auto fitted = [&box] {
+            const int room = box.contentsRect().width() - 2;
+            const int width = QFontMetrics(box.font()).horizontalAdvance(box.text());
+            return width <= room || box.font().pointSizeF() <= 6;
+        };
+        const QString wide = QStringLiteral("12345.678 FT/MIN");
+
+        box.showText(QStringLiteral("1.0 SEC"));
+        QCOMPARE(box.font().pointSizeF(), boxFont().pointSizeF());
+        box.showText(wide);
+        QVERIFY(box.font().pointSizeF() < boxFont().pointSizeF());
+        QVERIFY2(fitted(), qPrintable(box.font().toString()));
+        box.showText(QStringLiteral("1"));
+        QCOMPARE(box.font().pointSizeF(), boxFont().pointSizeF());
+
+        box.showText(wide);
+        const double narrow = box.font().pointSizeF();
+        box.resize(400, 18); // the same text in a wider box
+        QCOMPARE(box.font().pointSizeF(), boxFont().pointSizeF());
+        box.resize(73, 18);
+        QCOMPARE(box.font().pointSizeF(), narrow);
+
+        box.hide();
+        box.showText(QStringLiteral("1"));
+        box.showText(wide + wide);
+        box.show();
+        QVERIFY(box.font().pointSizeF() < narrow);
+        QVERIFY2(fitted(), qPrintable(box.font().toString()));
     }
 
     void loggerCaptionsAndNotesFit()
