@@ -1,18 +1,21 @@
 // Option > Publish... through the dialogs seam: the questions asked, the choice
 // kept in the settings file (never the password, which goes to the keyring
 // double), publishing started and stopped against a real mosquitto, the
-// status line's text, and a broker the dialog refuses.
+// status line's text (on the main window only once a broker is set), and a
+// broker the dialog refuses.
 
 #include "app/PublishControl.h"
 #include "readout/Globals.h"
 #include "session/LiveSession.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MemorySerialComm.h"
 #include "tests/support/MosquittoBroker.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QFile>
 #include <QMap>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,10 +67,15 @@ struct Fixture {
 class TestMqttPublishDialog : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void publishOnAndOff();
+    void theMainWindowShowsTheBrokerOnceOneIsSet();
     void passwordGoesToTheKeyringOnly();
     void tlsBrokerCheckedAgainstTheGivenAuthority();
     void refusedBrokerChangesNothing();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void TestMqttPublishDialog::publishOnAndOff()
@@ -113,6 +121,46 @@ void TestMqttPublishDialog::publishOnAndOff()
     QCOMPARE(statuses.last(), QStringLiteral("Broker: off"));
     f.settings.sync();
     QVERIFY(!PublishSettings::load(f.settings).enabled);
+}
+
+void TestMqttPublishDialog::initTestCase()
+{
+    // The main window keeps its choices in the user's settings: these are a
+    // folder of this run's own, before any settings are read.
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
+}
+
+void TestMqttPublishDialog::theMainWindowShowsTheBrokerOnceOneIsSet()
+{
+    QTemporaryDir dir;
+    MosquittoBroker broker(dir.path());
+    const QString started = broker.start();
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    const auto brokerLine = [](const MainWindowFixture &f) -> QString {
+        auto *line = f.window.findChild<QLabel *>(QStringLiteral("BrokerStatus"));
+        auto *bar = f.window.findChild<QStatusBar *>();
+        return line && bar && bar->isVisibleTo(&f.window) ? line->text() : QStringLiteral("(none)");
+    };
+    {
+        MainWindowFixture f;
+        QCOMPARE(brokerLine(f), QStringLiteral("(none)")); // nobody publishes, no status line
+        const int height = f.window.sizeHint().height();
+        f.dialogs.messageAnswers << Dialogs::Answer::Yes;
+        f.dialogs.inputAnswers << QStringLiteral("127.0.0.1:%1").arg(broker.port()) << "lab/m2"
+                               << "";
+        f.window.publishing().Publish_Click(&f.window);
+        QTRY_COMPARE_WITH_TIMEOUT(brokerLine(f), QStringLiteral("Broker: connected"), 20000);
+        QVERIFY(f.window.sizeHint().height() > height); // the window grows for the line
+        f.window.publishing().finish();
+    }
+    // The next start shows the broker at once.
+    MainWindowFixture again;
+    QVERIFY(brokerLine(again).startsWith(QStringLiteral("Broker: ")));
+    QTRY_COMPARE_WITH_TIMEOUT(brokerLine(again), QStringLiteral("Broker: connected"), 20000);
+    again.dialogs.messageAnswers << Dialogs::Answer::No;
+    again.window.publishing().Publish_Click(&again.window);
+    QCOMPARE(brokerLine(again), QStringLiteral("Broker: off"));
 }
 
 void TestMqttPublishDialog::passwordGoesToTheKeyringOnly()
