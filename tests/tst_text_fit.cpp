@@ -1,10 +1,12 @@
 // Texts placed in fixed boxes fit them in the face the windows are set in: the
-// main window's headings (one size for all) and boxes, the logger's captions and notes, the
-// list's lines and headings, the strip chart's axis numbers left of the ticks,
-// the dial's scale labels clear of the arc and ticks and inside the window, and
-// the input boxes wide enough for their titles and prompts.
+// main window's headings (one size for all) and boxes, the status window's
+// notices, the logger's captions and notes, the list's lines and headings, the
+// strip chart's axis numbers left of the ticks, the dial's scale labels clear
+// of the arc and ticks and inside the window, and the input boxes wide enough
+// for their titles and prompts.
 
 #include "app/BoxLabel.h"
+#include "app/StatusWindow.h"
 #include "displays/DialGeometry.h"
 #include "displays/DisplayLook.h"
 #include "displays/HeadingBar.h"
@@ -122,6 +124,23 @@ private slots:
         box.show();
         QVERIFY(box.font().pointSizeF() < narrow);
         QVERIFY2(fitted(), qPrintable(box.font().toString()));
+    }
+
+    // The status window's notices, the longest record count a download shows
+    // among them, fit its one line.
+    void statusNoticesFit()
+    {
+        StatusWindow status;
+        status.show();
+        auto *line = status.findChild<QLabel *>();
+        QVERIFY(line);
+        for (const QString &text : {QStringLiteral("Recording !"), QStringLiteral("  Waiting"),
+                                    QStringLiteral("Converting"), QStringLiteral("65535    ")}) {
+            status.setText(text);
+            const int room = line->contentsRect().width();
+            const int width = textWidth(line->font(), text);
+            QVERIFY2(width <= room, qPrintable(why(text, width, room)));
+        }
     }
 
     void loggerCaptionsAndNotesFit()
