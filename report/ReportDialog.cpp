@@ -64,14 +64,14 @@ ReportDialog::ReportDialog(const ReportRequest &initial, QWidget *parent) : QDia
     m_notes->setTabChangesFocus(true);
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 3 + 12);
     form->addRow(QStringLiteral("&Notes:"), m_notes);
-    m_date = line("date", QStringLiteral("Date of the first &line:"),
+    m_date = line("date", QStringLiteral("Date of the &first line:"),
                   initial.date ? initial.date->toString(Qt::ISODate) : QString());
     m_date->setPlaceholderText(QStringLiteral("YYYY-MM-DD, or empty: date not recorded"));
     m_upper = line("upper", QStringLiteral("&Upper limit:"), numberOrEmpty(initial.upper));
     m_lower = line("lower", QStringLiteral("Lo&wer limit:"), numberOrEmpty(initial.lower));
     m_design = line("design", QStringLiteral("D&esign value:"), numberOrEmpty(initial.details.design));
     m_tolerance =
-        line("tolerance", QStringLiteral("Tolerance (%):"), numberOrEmpty(initial.details.tolerance));
+        line("tolerance", QStringLiteral("Tole&rance (%):"), numberOrEmpty(initial.details.tolerance));
     m_paper = new QComboBox(this);
     m_paper->setObjectName(QStringLiteral("paper"));
     m_paper->addItems({QStringLiteral("A4"), QStringLiteral("Letter")});

@@ -168,6 +168,32 @@ private slots:
         });
     }
 
+    // Alt and a letter reach each field: no two labels or buttons share one.
+    void everyFieldHasAKeyOfItsOwn()
+    {
+        ReportDialog dialog{ReportRequest{}};
+        QMap<QChar, QString> keys;
+        QStringList texts;
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            texts << label->text();
+        for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+            texts << button->text();
+        int withKeys = 0;
+        for (const QString &text : texts) {
+            const qsizetype at = text.indexOf(u'&');
+            if (at < 0 || at + 1 >= text.size())
+                continue;
+            ++withKeys;
+            const QChar key = text.at(at + 1).toLower();
+            QVERIFY2(
+                !keys.contains(key),
+                qPrintable(
+                    QStringLiteral("'%1' and '%2' share Alt+%3").arg(keys.value(key), text, QString(key))));
+            keys.insert(key, text);
+        }
+        QVERIFY2(withKeys >= 15, qPrintable(texts.join(u'|')));
+    }
+
     void refusedValueKeepsTheDialogOpen()
     {
         const QString path = m_dir.filePath(QStringLiteral("refuse.txt"));
