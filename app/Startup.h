@@ -9,6 +9,7 @@
 #include "readout/Globals.h"
 
 #include <memory>
+#include <thread>
 
 namespace quorvane {
 
@@ -29,6 +30,7 @@ private:
     Globals m_globals;
     StatusWindow m_chkSpeed;
     std::unique_ptr<MainWindow> m_meterRec;
+    std::thread m_fontSetUp;
 };
 
 } // namespace quorvane
