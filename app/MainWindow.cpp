@@ -74,8 +74,8 @@ MainWindow::MainWindow(Globals &globals, const Services &services, QWidget *pare
 
     m_publish = std::make_unique<PublishControl>(m_session, services.dialogs, m_passwords, m_settings,
                                                  PublishControl::maskedPrompt(), this);
-    buildMenus();
     buildBoxes();
+    buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&m_session.readout(), &Readout::sampleTaken, m_graphic, [this] { m_graphic->setEnabled(true); });

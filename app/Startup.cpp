@@ -1,20 +1,12 @@
 #include "app/Startup.h"
 
-#include <QFontDatabase>
-
 namespace quorvane {
 
 Startup::Startup(const Services &services) : m_services(services)
 {
-    // Reading the system's fonts is half of a start. Another core does it while
-    // this one builds the windows; the first text measured waits for it.
-    m_fontSetUp = std::thread([] { QFontDatabase::families(); });
 }
 
-Startup::~Startup()
-{
-    m_fontSetUp.join();
-}
+Startup::~Startup() = default;
 
 MainWindow &Startup::meterRec()
 {

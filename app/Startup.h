@@ -9,7 +9,6 @@
 #include "readout/Globals.h"
 
 #include <memory>
-#include <thread>
 
 namespace quorvane {
 
@@ -30,7 +29,6 @@ private:
     Globals m_globals;
     StatusWindow m_chkSpeed;
     std::unique_ptr<MainWindow> m_meterRec;
-    std::thread m_fontSetUp;
 };
 
 } // namespace quorvane
