@@ -53,7 +53,7 @@ void BoxLabel::fitFont()
     m_fittedRoom = room;
     m_fittedText = text();
     QFont font = m_designFont;
-    while (font.pointSizeF() > SmallestPointSize && QFontMetrics(font).horizontalAdvance(text()) > room)
+    while (font.pointSizeF() > SmallestPointSize && QFontMetrics(font).horizontalAdvance(m_fittedText) > room)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     setFont(font);
 }
