@@ -251,7 +251,7 @@ void MainWindow::buildMenus()
     QAction *publish = item(option, "Publish", QStringLiteral("&Publish..."));
     connect(publish, &QAction::triggered, this, [this] { m_publish->Publish_Click(this); });
 
-    QAction *logger = bar->addAction(QStringLiteral("&Datalogger"));
+    QAction *logger = bar->addAction(QStringLiteral("Data&logger"));
     logger->setObjectName(QStringLiteral("logger_DMM"));
     connect(logger, &QAction::triggered, this, &MainWindow::logger_DMM_Click);
     QAction *version = bar->addAction(QStringLiteral("v") + QLatin1String(VersionText));

@@ -61,28 +61,35 @@ void PublishControl::Publish_Click(QWidget *parent)
 {
     m_parent = parent;
     PublishSettings next = m_current;
-    if (m_dialogs.messageBox(parent, QStringLiteral("Publish the readings to an MQTT broker?"),
-                             Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes) {
+    // Cancel or Esc on any question leaves everything as it was; only No turns publishing off.
+    const Dialogs::Answer publish =
+        m_dialogs.messageBox(parent, QStringLiteral("Publish the readings to an MQTT broker?"),
+                             Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    if (publish == Dialogs::Answer::Cancel)
+        return;
+    if (publish != Dialogs::Answer::Yes) {
         next.enabled = false;
         m_current = next;
         m_current.save(m_settings);
         stopPublishing();
         return;
     }
-    next.broker = m_dialogs.inputBox(
+    const std::optional<QString> broker = m_dialogs.askText(
         parent, QStringLiteral("Broker: HOST or HOST:PORT (mqtts://HOST for TLS)"), Title, m_current.broker);
-    if (next.broker.trimmed().isEmpty())
+    if (!broker || broker->trimmed().isEmpty())
         return;
-    next.prefix = m_dialogs.inputBox(
+    next.broker = *broker;
+    const std::optional<QString> prefix = m_dialogs.askText(
         parent, QStringLiteral("Topic prefix of this meter (readings go to PREFIX/reading)"), Title,
         m_current.prefix.isEmpty() ? QStringLiteral("quorvane/meter1") : m_current.prefix);
-    if (next.prefix.trimmed().isEmpty())
+    if (!prefix || prefix->trimmed().isEmpty())
         return;
-    next.prefix = next.prefix.trimmed();
-    next.user =
-        m_dialogs
-            .inputBox(parent, QStringLiteral("User at the broker (empty for none)"), Title, m_current.user)
-            .trimmed();
+    next.prefix = prefix->trimmed();
+    const std::optional<QString> user = m_dialogs.askText(
+        parent, QStringLiteral("User at the broker (empty for none)"), Title, m_current.user);
+    if (!user)
+        return;
+    next.user = user->trimmed();
     QString problem;
     const std::optional<BrokerAddress> address = next.address(&problem);
     if (!address) {
@@ -92,13 +99,16 @@ void PublishControl::Publish_Click(QWidget *parent)
     }
     // The broker's certificate is always checked: against the site's own
     // authority when one is named, else against the system's.
-    next.caFile = address->tls ? m_dialogs
-                                     .inputBox(parent,
-                                               QStringLiteral("Certificate authority file of the broker "
-                                                              "(empty: the system's authorities)"),
-                                               Title, m_current.caFile)
-                                     .trimmed()
-                               : QString();
+    next.caFile.clear();
+    if (address->tls) {
+        const std::optional<QString> caFile = m_dialogs.askText(
+            parent,
+            QStringLiteral("Certificate authority file of the broker (empty: the system's authorities)"),
+            Title, m_current.caFile);
+        if (!caFile)
+            return;
+        next.caFile = caFile->trimmed();
+    }
     QString password;
     if (!next.user.isEmpty()) {
         const std::optional<QString> typed = m_askPassword(

@@ -2,6 +2,9 @@
 
 #include "common/Twips.h"
 #include "displays/DisplayLook.h"
+#include "platform/QtDialogs.h"
+
+#include <QEvent>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,7 +21,7 @@ StatusWindow::StatusWindow(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    setFixedSize(twips(1500), twips(465));
+    setFixedSize(widthFor(windowTitle(), fontMetrics()), twips(465));
     move(twips(4485), twips(315));
 
     Text1 = new QLabel(this);
@@ -26,6 +29,20 @@ StatusWindow::StatusWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(Text1);
+}
+
+int StatusWindow::widthFor(const QString &title, const QFontMetrics &metrics)
+{
+    if (title.isEmpty())
+        return twips(1500);
+    return std::max(twips(1500), metrics.horizontalAdvance(title) + QtDialogs::TitleBarExtra);
+}
+
+void StatusWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange)
+        setFixedWidth(widthFor(windowTitle(), fontMetrics()));
+    QWidget::changeEvent(event);
 }
 
 QString StatusWindow::text() const

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QFontMetrics;
 class QLabel;
 
 namespace quorvane {
@@ -15,6 +16,13 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+
+    // The window's width for a title: its own 100 pixels, or more where a
+    // window manager's title bar needs it to show the whole title.
+    static int widthFor(const QString &title, const QFontMetrics &metrics);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     QLabel *Text1;

@@ -4,21 +4,29 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace quorvane {
 
 class Dialogs {
 public:
-    enum class Buttons { Ok, YesNo };
+    enum class Buttons { Ok, YesNo, YesNoCancel };
     enum class Icon { None, Information, Question, Exclamation, Critical };
-    enum class Answer { Ok, Yes, No };
+    // Esc answers Cancel where there is a Cancel button, No otherwise.
+    enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Dialogs() = default;
 
+    // The typed answer, or none for Cancel (and Esc).
+    virtual std::optional<QString> askText(QWidget *parent, const QString &prompt, const QString &title,
+                                           const QString &defaultText) = 0;
     // The typed answer; an empty text for Cancel as for an empty answer.
-    virtual QString inputBox(QWidget *parent, const QString &prompt, const QString &title,
-                             const QString &defaultText) = 0;
+    QString inputBox(QWidget *parent, const QString &prompt, const QString &title, const QString &defaultText)
+    {
+        return askText(parent, prompt, title, defaultText).value_or(QString());
+    }
 
     // `detail` is shown below the text when given (the system's reason for a failure).
     virtual Answer messageBox(QWidget *parent, const QString &text, Buttons buttons = Buttons::Ok,

@@ -74,8 +74,8 @@ void QtDialogs::prepareOpenDialog(QFileDialog &dialog, const QString &filter)
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog] { offerEveryFile(dialog); });
 }
 
-QString QtDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &title,
-                            const QString &defaultText)
+std::optional<QString> QtDialogs::askText(QWidget *parent, const QString &prompt, const QString &title,
+                                          const QString &defaultText)
 {
     QInputDialog dialog(parent);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -84,20 +84,33 @@ QString QtDialogs::inputBox(QWidget *parent, const QString &prompt, const QStrin
     dialog.setTextValue(defaultText);
     const QSize hint = dialog.sizeHint();
     dialog.resize(inputBoxWidth(QFontMetrics(dialog.font()), title, prompt, hint.width()), hint.height());
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 Dialogs::Answer QtDialogs::messageBox(QWidget *parent, const QString &text, Buttons buttons, Icon icon,
                                       const QString &detail)
 {
-    QMessageBox box(toQt(icon), QStringLiteral("Quorvane"), text,
-                    buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    QMessageBox::StandardButtons shown = QMessageBox::Ok;
+    if (buttons == Buttons::YesNo)
+        shown = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == Buttons::YesNoCancel)
+        shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(toQt(icon), QStringLiteral("Quorvane"), text, shown, parent);
     if (!detail.isEmpty())
         box.setInformativeText(detail);
     const int result = box.exec();
-    if (buttons == Buttons::Ok)
-        return Answer::Ok;
-    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    switch (result) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    }
 }
 
 QString QtDialogs::openFileName(QWidget *parent, const QString &title, const QString &filter)

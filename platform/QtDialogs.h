@@ -12,8 +12,8 @@ namespace quorvane {
 
 class QtDialogs : public Dialogs {
 public:
-    QString inputBox(QWidget *parent, const QString &prompt, const QString &title,
-                     const QString &defaultText) override;
+    std::optional<QString> askText(QWidget *parent, const QString &prompt, const QString &title,
+                                   const QString &defaultText) override;
     Answer messageBox(QWidget *parent, const QString &text, Buttons buttons, Icon icon,
                       const QString &detail) override;
     QString openFileName(QWidget *parent, const QString &title, const QString &filter) override;

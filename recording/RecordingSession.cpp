@@ -46,6 +46,10 @@ AppendResult RecordingSession::name(const QString &name)
 
 void RecordingSession::start()
 {
+    // The sample standing at the start was taken before it, perhaps long before
+    // (polling may have been stopped since): a recording begins with the first
+    // sample after its start, which the start asks for at the next tick.
+    m_lastRecordedTime = m_boxes.text(ReadoutBoxes::Time);
     m_state = State::Recording;
     m_menus.fileStop = true;
     m_menus.fileStart = false;

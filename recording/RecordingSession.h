@@ -49,6 +49,8 @@ public:
     bool isNamed() const { return !m_fileName.isEmpty(); }
     // The Name item's caption: "&Name", or "&Name=" and the file while one is named.
     QString fileNameCaption() const;
+    // The time of the last line written, or of the sample that stood when
+    // recording started (never written).
     const QString &LastRecordedTime() const { return m_lastRecordedTime; }
 
     // An empty answer to the name question: no file is named any more.

@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake -S . -B build -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build build --target quorvane quorvane-cli quorvane-cli-drawing quorvane-meter-sim
+cmake --build build --target installed_files
 (cd build && cpack -G DEB)
 ls build/quorvane_*.deb

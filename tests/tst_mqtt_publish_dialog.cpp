@@ -73,6 +73,8 @@ private slots:
     void passwordGoesToTheKeyringOnly();
     void tlsBrokerCheckedAgainstTheGivenAuthority();
     void refusedBrokerChangesNothing();
+    void cancelOnAnyQuestionChangesNothing_data();
+    void cancelOnAnyQuestionChangesNothing();
 
 private:
     QTemporaryDir m_home;
@@ -252,6 +254,62 @@ void TestMqttPublishDialog::refusedBrokerChangesNothing()
     f.control.Publish_Click(nullptr);
     QVERIFY(f.dialogs.messages().last().contains("holds '+' or '#'"));
     QVERIFY(!f.control.isPublishing());
+}
+
+void TestMqttPublishDialog::cancelOnAnyQuestionChangesNothing_data()
+{
+    QTest::addColumn<QString>("broker");
+    QTest::addColumn<int>("answered"); // questions answered before Cancel
+    QTest::newRow("publish?") << "mqtt://127.0.0.1:9" << 0;
+    QTest::newRow("broker") << "mqtt://127.0.0.1:9" << 1;
+    QTest::newRow("prefix") << "mqtt://127.0.0.1:9" << 2;
+    QTest::newRow("user") << "mqtt://127.0.0.1:9" << 3;
+    QTest::newRow("certificate authority") << "mqtts://127.0.0.1:9" << 4;
+}
+
+// Esc or Cancel must leave publishing as it runs; only No turns it off.
+void TestMqttPublishDialog::cancelOnAnyQuestionChangesNothing()
+{
+    QFETCH(QString, broker);
+    QFETCH(int, answered);
+    QTemporaryDir dir;
+    PublishSettings before;
+    before.enabled = true;
+    before.broker = broker;
+    before.prefix = QStringLiteral("lab/m1");
+    before.user = QStringLiteral("ann");
+    {
+        QSettings settings(dir.filePath(QStringLiteral("quorvane.ini")), QSettings::IniFormat);
+        before.save(settings);
+    }
+    Fixture f(dir.path());
+    f.control.start();
+    QVERIFY(f.control.isPublishing());
+
+    if (answered == 0) {
+        f.dialogs.messageAnswers << Dialogs::Answer::Cancel;
+    } else {
+        f.dialogs.messageAnswers << Dialogs::Answer::Yes;
+        const QStringList answers{QStringLiteral("mqtts://other.lan"), QStringLiteral("other/prefix"),
+                                  QStringLiteral("bob")};
+        for (int i = 0; i < answered - 1; ++i)
+            f.dialogs.inputAnswers << answers.value(i, QStringLiteral("/other/ca.pem"));
+        f.dialogs.inputAnswers << ScriptedDialogs::CancelAnswer;
+    }
+    f.control.Publish_Click(nullptr);
+
+    QCOMPARE(f.dialogs.asked.size(), answered + 1);
+    QCOMPARE(f.dialogs.asked[0].buttons, Dialogs::Buttons::YesNoCancel);
+    QVERIFY(f.prompts.isEmpty());
+    QVERIFY(f.control.isPublishing());
+    f.settings.sync();
+    const PublishSettings after = PublishSettings::load(f.settings);
+    QCOMPARE(after.enabled, true);
+    QCOMPARE(after.broker, before.broker);
+    QCOMPARE(after.prefix, before.prefix);
+    QCOMPARE(after.user, before.user);
+    QCOMPARE(after.caFile, before.caFile);
+    f.control.finish();
 }
 
 QTEST_MAIN(TestMqttPublishDialog)

@@ -95,7 +95,8 @@ private slots:
         QCOMPARE(readAll(file), QByteArray());
         QCOMPARE(w.menus(), (Menus{"&Name=" + file, true, true, false, true}));
 
-        // A sample taken before recording starts is written at the first tick after Start.
+        // A sample taken before recording starts is not written: the start asks
+        // for a sample at the next tick, and that is the first line.
         w.receive({0, 1, 2, 3});
         w.sampleAt(At090507);
         QCOMPARE(readAll(file), QByteArray());
@@ -108,24 +109,23 @@ private slots:
         QCOMPARE(w.globals.SampleTickCount, 0);
 
         w.session().receptionTick();
-        QCOMPARE(readAll(file), line("09:05:07.0", "01.23"));
-        w.session().receptionTick(); // the same sample is written once
-        QCOMPARE(readAll(file), line("09:05:07.0", "01.23"));
+        QCOMPARE(readAll(file), QByteArray());
 
-        // The line of a sample carries the latest frame's value.
+        // The line of a sample carries the latest frame's value, and each sample is written once.
         w.receive({0, 2, 5, 0});
         w.sampleAt(At090507 + 1);
+        w.session().receptionTick();
+        QCOMPARE(readAll(file), line("09:05:08.0", "02.50"));
         w.receive({0, 3, 0, 0});
         w.sampleAt(At090507 + 2.05);
-        QCOMPARE(readAll(file),
-                 line("09:05:07.0", "01.23") + line("09:05:08.0", "02.50") + line("09:05:09.0", "03.00"));
+        QCOMPARE(readAll(file), line("09:05:08.0", "02.50") + line("09:05:09.0", "03.00"));
         QCOMPARE(w.session().recording().LastRecordedTime(), QStringLiteral("09:05:09.0"));
 
         w.action(QStringLiteral("FileStop"))->trigger();
         QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, false}));
         QVERIFY(!w.status.isVisible());
         w.sampleAt(At090507 + 3);
-        QCOMPARE(readAll(file).count('\n'), 3);
+        QCOMPARE(readAll(file).count('\n'), 2);
     }
 
     void nothingIsWrittenBeforeTheFirstSample()
@@ -152,6 +152,29 @@ private slots:
         w.clock.seconds = At090507;
         w.session().sampleTick();
         QCOMPARE(w.session().boxes().text(ReadoutBoxes::Time), QStringLiteral("09:05:07.0"));
+    }
+
+    // The plot window stops polling while it is open; a sample from before that
+    // must not open a recording started long after it.
+    void aStaleSampleDoesNotOpenTheRecording()
+    {
+        Window w;
+        const QString file = w.path(QStringLiteral("run.txt"));
+        w.receive({0, 1, 2, 3});
+        w.sampleAt(At090507);
+        w.session().SetLinkPolling(0);
+        QVERIFY(!w.session().isPolling());
+
+        w.clock.seconds = At090507 + 135;
+        w.name(file);
+        w.action(QStringLiteral("FileStart"))->trigger();
+        QVERIFY(w.session().isPolling());
+        w.session().receptionTick();
+        QCOMPARE(readAll(file), QByteArray());
+
+        w.receive({0, 2, 5, 0});
+        w.sampleAt(At090507 + 136);
+        QCOMPARE(readAll(file), line("09:07:23.0", "02.50"));
     }
 
     void appendYes()

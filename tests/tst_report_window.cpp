@@ -9,6 +9,7 @@
 #include "tests/StatsFixtures.h"
 #include "tests/support/FakeLinkControl.h"
 #include "tests/support/MemorySerialComm.h"
+#include "tests/support/Mnemonics.h"
 #include "tests/support/Poppler.h"
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -172,25 +173,15 @@ private slots:
     void everyFieldHasAKeyOfItsOwn()
     {
         ReportDialog dialog{ReportRequest{}};
-        QMap<QChar, QString> keys;
         QStringList texts;
         for (const QLabel *label : dialog.findChildren<QLabel *>())
             texts << label->text();
         for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
             texts << button->text();
-        int withKeys = 0;
-        for (const QString &text : texts) {
-            const qsizetype at = text.indexOf(u'&');
-            if (at < 0 || at + 1 >= text.size())
-                continue;
-            ++withKeys;
-            const QChar key = text.at(at + 1).toLower();
-            QVERIFY2(
-                !keys.contains(key),
-                qPrintable(
-                    QStringLiteral("'%1' and '%2' share Alt+%3").arg(keys.value(key), text, QString(key))));
-            keys.insert(key, text);
-        }
+        const QString shared = sharedMnemonic(texts);
+        QVERIFY2(shared.isEmpty(), qPrintable(shared));
+        const auto withKeys = std::count_if(texts.begin(), texts.end(),
+                                            [](const QString &text) { return mnemonicOf(text).has_value(); });
         QVERIFY2(withKeys >= 15, qPrintable(texts.join(u'|')));
     }
 

@@ -7,6 +7,7 @@
 #include "support/MemorySerialComm.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDialogs.h"
+#include "tests/support/Mnemonics.h"
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
@@ -330,7 +331,7 @@ void StartupTest::menusAsCreated()
     QStringList bar;
     for (const QAction *action : w.menuBar()->actions())
         bar << action->text();
-    QCOMPARE(bar, (QStringList{"&File", "&Display", "&Option", "&Datalogger", "v3.0"}));
+    QCOMPARE(bar, (QStringList{"&File", "&Display", "&Option", "Data&logger", "v3.0"}));
 
     const auto menu = [&](int index) { return w.menuBar()->actions().at(index)->menu(); };
     QCOMPARE(itemTexts(menu(0)), (QStringList{"&Name", "&Start Recording", "&End Recording", "&View File",
@@ -340,6 +341,11 @@ void StartupTest::menusAsCreated()
     QCOMPARE(itemTexts(menu(2)),
              (QStringList{"&Sample Rate", "-", "&Upper Limit", "&Lower Limit", "-", "&Graphic Mode -- DOT",
                           "COM", "&Baud Rate (9600)", "-", "&Publish..."}));
+    // Alt and a letter open one menu of the bar, and one item of each menu.
+    QVERIFY2(sharedMnemonic(bar).isEmpty(), qPrintable(sharedMnemonic(bar)));
+    for (int index : {0, 1, 2})
+        QVERIFY2(sharedMnemonic(itemTexts(menu(index))).isEmpty(),
+                 qPrintable(sharedMnemonic(itemTexts(menu(index)))));
     QCOMPARE(itemTexts(app.menu("GraphMode")), (QStringList{"&BAR", "&DOT"}));
     QCOMPARE(itemTexts(app.menu("comm_port")),
              (QStringList{"COM 1", "COM 2", "COM 3", "COM 4", "COM 5", "COM 6", "COM 7"}));
@@ -363,7 +369,7 @@ void StartupTest::menusAsCreated()
         {app.action("GraphModeBar"), "&BAR", true, ""},
         {app.action("GraphModeDot"), "&DOT", true, ""},
         {app.action("baud_rate"), "&Baud Rate (9600)", true, ""},
-        {app.action("logger_DMM"), "&Datalogger", true, ""},
+        {app.action("logger_DMM"), "Data&logger", true, ""},
         {app.action("Ver"), "v3.0", false, ""},
     };
     for (const auto &[action, text, enabled, shortcut] : items) {

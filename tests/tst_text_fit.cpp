@@ -143,6 +143,22 @@ private slots:
         }
     }
 
+    // A title bar shows the whole caption; without one the window keeps its own width.
+    void statusWindowFitsItsTitle()
+    {
+        StatusWindow status;
+        status.show();
+        const int own = status.width();
+        const QFontMetrics metrics(status.font());
+        QVERIFY(status.width() >=
+                metrics.horizontalAdvance(QStringLiteral("Initializing")) + QtDialogs::TitleBarExtra);
+        status.setWindowTitle(QString());
+        QCOMPARE(status.width(), StatusWindow::widthFor(QString(), metrics));
+        QVERIFY(status.width() < own);
+        status.setWindowTitle(QStringLiteral("Converting the datalogger image"));
+        QVERIFY(status.width() >= metrics.horizontalAdvance(status.windowTitle()) + QtDialogs::TitleBarExtra);
+    }
+
     void loggerCaptionsAndNotesFit()
     {
         MainWindowFixture m;

@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs that answer from a script and record what was asked. An input box
-// with no scripted answer gets Cancel; a Yes/No question gets No.
+// with no scripted answer, or with CancelAnswer, gets Cancel; a question without
+// a scripted answer gets No.
 
 #include "platform/Dialogs.h"
 
@@ -24,13 +25,21 @@ public:
         Icon icon = Icon::None;
     };
 
-    QString inputBox(QWidget *, const QString &prompt, const QString &title,
-                     const QString &defaultText) override
+    // Queued as an input answer, it presses Cancel.
+    static inline const QString CancelAnswer = QStringLiteral("\x1b[cancel]");
+
+    std::optional<QString> askText(QWidget *, const QString &prompt, const QString &title,
+                                   const QString &defaultText) override
     {
         asked << Asked{QStringLiteral("input"), prompt, title, defaultText, {}, Buttons::Ok, Icon::None};
         if (onInput)
             onInput();
-        return inputAnswers.isEmpty() ? QString() : inputAnswers.dequeue();
+        if (inputAnswers.isEmpty())
+            return std::nullopt;
+        QString answer = inputAnswers.dequeue();
+        if (answer == CancelAnswer)
+            return std::nullopt;
+        return answer;
     }
 
     Answer messageBox(QWidget *, const QString &text, Buttons buttons, Icon icon,
