@@ -1,8 +1,9 @@
 #include "cli/DrawingCommands.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QPluginLoader>
 
 namespace quorvane {
 
@@ -10,33 +11,45 @@ namespace {
 
 const DrawingCommands *given = nullptr;
 
+// The folder of the running program, as the system tells it. Qt asks the
+// system only through an application object, and the drawing command makes
+// its own once the module is loaded: until then a short-lived one answers.
+QString programFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    int argc = 1;
+    char name[] = "quorvane-cli";
+    char *argv[] = {name, nullptr};
+    const QCoreApplication asked(argc, argv);
+    return QCoreApplication::applicationDirPath();
+}
+
 const DrawingCommands *loadModule(QString &problem)
 {
     // Beside the program in a build tree; in the program's private folder once installed.
-    // (The program's folder is read from the system: no application object may exist yet.)
-    QStringList places{QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath(),
-                       QStringLiteral(QUORVANE_PRIVATE_LIBDIR)};
+    QStringList places{programFolder(), QStringLiteral(QUORVANE_PRIVATE_LIBDIR)};
     places.removeDuplicates();
     QStringList tried;
     for (const QString &folder : places) {
         if (folder.isEmpty())
             continue;
-        const QString path = QDir(folder).filePath(QLatin1StringView(DrawingModuleName));
+        const QString path = QDir(folder).filePath(QStringLiteral(QUORVANE_DRAWING_MODULE_FILE));
         if (!QFileInfo::exists(path)) {
             tried << path;
             continue;
         }
         // Kept loaded until the process ends: the commands' code lives in it.
-        QLibrary library(path);
-        const auto entry = reinterpret_cast<DrawingModuleEntryFunction>(library.resolve(DrawingModuleEntry));
-        if (!entry) {
-            problem = library.errorString();
+        QPluginLoader loader(path);
+        const auto *plugin = qobject_cast<DrawingPlugin *>(loader.instance());
+        if (!plugin) {
+            problem = loader.errorString();
             return nullptr;
         }
-        return entry();
+        return &plugin->commands();
     }
     problem = QStringLiteral("%1 is missing (looked for %2)")
-                  .arg(QLatin1StringView(DrawingModuleName), tried.join(QStringLiteral(" and ")));
+                  .arg(QStringLiteral(QUORVANE_DRAWING_MODULE_FILE), tried.join(QStringLiteral(" and ")));
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/CliCommand.h"
 
 #include <QString>
+#include <QtPlugin>
 
 class QCoreApplication;
 
@@ -20,10 +21,12 @@ struct DrawingCommands {
     int (*report)(const QCommandLineParser &parser, CliStreams &streams);
 };
 
-// The module's file name, and the function it exports that gives its commands.
-inline constexpr char DrawingModuleName[] = "quorvane-cli-drawing.so";
-inline constexpr char DrawingModuleEntry[] = "quorvane_drawing_commands";
-using DrawingModuleEntryFunction = const DrawingCommands *(*)();
+// What the drawing module's plugin object offers.
+class DrawingPlugin {
+public:
+    virtual ~DrawingPlugin() = default;
+    virtual const DrawingCommands &commands() const = 0;
+};
 
 // The drawing commands: those given to useDrawingCommands(), else the module's,
 // loaded on first use from beside the program, then from the folder it is
@@ -38,3 +41,6 @@ void useDrawingCommands(const DrawingCommands &commands);
 int runDrawingCommand(const QString &name, const QCommandLineParser &parser, CliStreams &streams);
 
 } // namespace quorvane
+
+#define QuorvaneDrawingPluginIid "org.quorvane.quorvane-cli.DrawingPlugin/1"
+Q_DECLARE_INTERFACE(quorvane::DrawingPlugin, QuorvaneDrawingPluginIid)

@@ -3,7 +3,18 @@
 
 #include "cli/drawing/BuiltInDrawing.h"
 
-extern "C" Q_DECL_EXPORT const quorvane::DrawingCommands *quorvane_drawing_commands()
-{
-    return &quorvane::builtInDrawingCommands();
-}
+#include <QObject>
+
+namespace quorvane {
+
+class DrawingModule : public QObject, public DrawingPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QuorvaneDrawingPluginIid)
+    Q_INTERFACES(quorvane::DrawingPlugin)
+public:
+    const DrawingCommands &commands() const override { return builtInDrawingCommands(); }
+};
+
+} // namespace quorvane
+
+#include "DrawingModule.moc"
