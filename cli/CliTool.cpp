@@ -3,7 +3,10 @@
 #include "cli/CliTable.h"
 #include "common/Version.h"
 
+#include <QFileDevice>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace quorvane {
 
@@ -100,6 +103,56 @@ void write(QIODevice &device, const QString &text)
     device.write(text.toLocal8Bit());
 }
 
+// Standard output as the commands see it: every write is passed on, and the
+// first failure is kept, so that output lost on a full disk is reported once the
+// command has run, whatever the command made of the failed write. After a
+// failure nothing more is tried: the output is lost from there on.
+class CheckedOutput : public QIODevice {
+public:
+    explicit CheckedOutput(QIODevice &target) : m_target(target) { open(WriteOnly | Unbuffered); }
+
+    // Whether a write failed while the command ran, the command having been told.
+    bool failedWhileRunning() const { return !m_reason.isEmpty(); }
+
+    // Flushes and closes a file, where a full disk shows at the latest; the
+    // reason of the first failure, or nothing.
+    QString finish()
+    {
+        if (auto *file = qobject_cast<QFileDevice *>(&m_target); file && file->isOpen()) {
+            const bool flushed = file->flush();
+            if (!flushed)
+                noteFailure(file->errorString());
+            file->close();
+            if (flushed && file->error() != QFileDevice::NoError)
+                noteFailure(file->errorString());
+        }
+        return m_reason;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!m_reason.isEmpty())
+            return -1;
+        if (m_target.write(data, size) == size)
+            return size;
+        noteFailure(m_target.errorString());
+        setErrorString(m_reason);
+        return -1;
+    }
+
+private:
+    void noteFailure(const QString &reason)
+    {
+        if (m_reason.isEmpty())
+            m_reason = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+    }
+
+    QIODevice &m_target;
+    QString m_reason;
+};
+
 } // namespace
 
 int badArguments(CliStreams &streams, const QString &command, const QString &message)
@@ -153,25 +206,43 @@ CliTool::Parsed CliTool::parse(const CliCommand &command, const QStringList &arg
 
 int CliTool::run(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare)
 {
-    CliStreams streams{m_input, m_output, m_errors};
+    CheckedOutput output(m_output);
+    const int status = runCommand(arguments, prepare, output);
+    const bool toldWhileRunning = output.failedWhileRunning();
+    const QString reason = output.finish();
+    if (reason.isEmpty())
+        return status;
+    // A reader that went away (quorvane-cli ... | head) wanted no more.
+    if (reason == qt_error_string(EPIPE))
+        return status;
+    // A command that stopped on the failed write has said so.
+    if (!(toldWhileRunning && status == FileFailed))
+        write(m_errors, QStringLiteral("quorvane-cli: cannot write standard output: %1\n").arg(reason));
+    return FileFailed;
+}
+
+int CliTool::runCommand(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare,
+                        QIODevice &output)
+{
+    CliStreams streams{m_input, output, m_errors}; // every write checked
     if (arguments.isEmpty())
         return badArguments(streams, QString(), QStringLiteral("a command is missing"));
     const QString &first = arguments.first();
     if (first == u"--help" || first == u"-h") {
-        write(m_output, toolHelp());
+        write(output, toolHelp());
         return Done;
     }
     if (first == u"--version") {
-        write(m_output, version());
+        write(output, version());
         return Done;
     }
     if (first == u"help") {
         if (arguments.size() == 1) {
-            write(m_output, toolHelp());
+            write(output, toolHelp());
             return Done;
         }
         if (const CliCommand *command = findCliCommand(arguments[1])) {
-            write(m_output, commandHelp(*command));
+            write(output, commandHelp(*command));
             return Done;
         }
         return badArguments(streams, QString(), QStringLiteral("unknown command '%1'").arg(arguments[1]));
@@ -187,7 +258,7 @@ int CliTool::run(const QStringList &arguments, const std::function<void(bool nee
     QString problem;
     switch (parse(*command, arguments.mid(1), parser, problem)) {
     case Parsed::Help:
-        write(m_output, commandHelp(*command));
+        write(output, commandHelp(*command));
         return Done;
     case Parsed::Error:
         return badArguments(streams, command->name, problem);

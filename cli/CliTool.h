@@ -21,7 +21,10 @@ public:
     // The arguments after the program name. `prepare` is called once a command's
     // arguments are taken, before it runs, with whether it draws with widget
     // classes: the program makes its application object then, so that the help
-    // and a refused command line need none.
+    // and a refused command line need none. The output is flushed and, when it
+    // is a file, closed at the end: a write that failed there or while the
+    // command ran is said on `errors` and gives FileFailed (a reader that went
+    // away does not).
     int run(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare = {});
 
     enum class Parsed { Run, Help, Error };
@@ -38,6 +41,9 @@ public:
     static QString exitStatusMeaning(ExitStatus status);
 
 private:
+    int runCommand(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare,
+                   QIODevice &output);
+
     QIODevice &m_input;
     QIODevice &m_output;
     QIODevice &m_errors;

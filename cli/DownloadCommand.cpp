@@ -1,5 +1,6 @@
 #include "cli/DownloadCommand.h"
 
+#include "common/FileName.h"
 #include "common/OutputFile.h"
 #include "logger/LogConverter.h"
 #include "logger/LogFile.h"
@@ -8,7 +9,8 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace quorvane {
 
@@ -24,7 +26,7 @@ void DownloadCommand::say(const QString &text)
 bool DownloadCommand::refuseExisting(const QString &file, bool append)
 {
     // A device or a pipe is written into, never in the way.
-    if (append || !QFileInfo(file).isFile())
+    if (append || !FileName::isFile(file))
         return false;
     say(QStringLiteral("%1 exists; give --append to add the records to it").arg(OutputFile::shown(file)));
     return true;
@@ -33,7 +35,7 @@ bool DownloadCommand::refuseExisting(const QString &file, bool append)
 int DownloadCommand::writeLog(const QString &file, const QByteArray &image, const QString &startTime)
 {
     const LogConversion c = convertLoggerImage(image, startTime);
-    if (QFileInfo::exists(file) && !QFileInfo(file).isFile()) {
+    if (FileName::exists(file) && !FileName::isFile(file)) {
         // A device or a pipe: written into with one open, so a pipe's reader
         // gets every line before its input ends.
         OutputFile out(file);
@@ -44,10 +46,10 @@ int DownloadCommand::writeLog(const QString &file, const QByteArray &image, cons
         return Done;
     }
     // A log that was not there before is not left behind, whole or in part.
-    const bool existed = QFileInfo::exists(file) || QFileInfo(file).isSymLink();
+    const bool existed = FileName::exists(file) || FileName::isSymLink(file);
     const LogWriteResult written = LogFile::append(file, c.lines);
     if (!written.ok && !existed && !written.fileGone) {
-        QFile::remove(file);
+        ::unlink(FileName::encoded(file).constData());
         say(QStringLiteral("cannot write %1: %2 (no file is left behind)")
                 .arg(OutputFile::shown(file), written.reason));
         return FileFailed;
@@ -80,7 +82,7 @@ int DownloadCommand::download(const DownloadOptions &options, SerialComm &comm)
     for (const QString &file : {options.file, options.raw}) {
         // A device or a pipe is opened when the bytes are there: opening a pipe
         // now would end its reader's input before anything is written.
-        if (file.isEmpty() || (QFileInfo::exists(file) && !QFileInfo(file).isFile()))
+        if (file.isEmpty() || (FileName::exists(file) && !FileName::isFile(file)))
             continue;
         const AppendResult writable = LogFile::checkWritable(file);
         if (!writable.ok) {
@@ -197,9 +199,9 @@ int DownloadCommand::convertLog(const ConvertLogOptions &options)
                 .arg(OutputFile::shown(options.image)));
         return FileFailed;
     }
-    QFile file(options.image);
-    if (!file.open(QIODevice::ReadOnly)) {
-        say(QStringLiteral("cannot read %1: %2").arg(OutputFile::shown(options.image), file.errorString()));
+    QFile file;
+    if (QString reason; !FileName::openToRead(file, options.image, reason)) {
+        say(QStringLiteral("cannot read %1: %2").arg(OutputFile::shown(options.image), reason));
         return FileFailed;
     }
     // Anything larger is no image; reading stops just past that.
@@ -225,7 +227,7 @@ int DownloadCommand::convertLog(const ConvertLogOptions &options)
                 .arg(OutputFile::shown(options.image), problem));
         return NoImage;
     }
-    const bool inPlace = QFileInfo::exists(options.file) && !QFileInfo(options.file).isFile();
+    const bool inPlace = FileName::exists(options.file) && !FileName::isFile(options.file);
     const AppendResult writable = inPlace ? AppendResult{} : LogFile::checkWritable(options.file);
     if (!writable.ok) {
         say(QStringLiteral("cannot write %1: %2").arg(OutputFile::shown(options.file), writable.reason));

@@ -91,13 +91,11 @@ int exportCsv(const ExportOptions &options, CliStreams &streams)
     // Line in, line out: the memory used does not grow with the file.
     CsvStreamResult converted;
     if (options.output.isEmpty() || options.output == u"-") {
+        // A failed write stops the conversion; the tool says why once the
+        // command has ended (and stays quiet for a reader that went away).
         converted = CsvExport::stream(input, streams.output, reportSkipped, options.csv);
         if (converted.readFailed)
             return readFailed();
-        if (converted.writeFailed) {
-            say(streams, QStringLiteral("cannot write the CSV: %1").arg(streams.output.errorString()));
-            return FileFailed;
-        }
     } else {
         // A regular file is written beside and renamed at the end, so a failed
         // export leaves no half file; a device or a pipe is written into.

@@ -1,5 +1,8 @@
 #include "cli/PublishOptions.h"
 
+#include "common/FileName.h"
+#include "common/OutputFile.h"
+
 #include <QFile>
 
 namespace quorvane {
@@ -20,9 +23,9 @@ void say(QIODevice &messages, const QString &text)
 // The first line of the file, without its line end.
 std::optional<QString> readPassword(const QString &path, QString &problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("--password-file: cannot read %1: %2").arg(path, file.errorString());
+    QFile file;
+    if (QString reason; !FileName::openToRead(file, path, reason)) {
+        problem = QStringLiteral("--password-file: cannot read %1: %2").arg(OutputFile::shown(path), reason);
         return std::nullopt;
     }
     QByteArray line = file.read(4096);
@@ -115,9 +118,10 @@ std::optional<MqttSettings> brokerSettings(const BrokerAddress &address, const Q
     }
     if (parser.isSet(CaFile)) {
         s.caFile = parser.value(CaFile);
-        QFile ca(s.caFile);
-        if (!ca.open(QIODevice::ReadOnly)) {
-            problem = QStringLiteral("--ca-file: cannot read %1: %2").arg(s.caFile, ca.errorString());
+        QFile ca;
+        if (QString reason; !FileName::openToRead(ca, s.caFile, reason)) {
+            problem =
+                QStringLiteral("--ca-file: cannot read %1: %2").arg(OutputFile::shown(s.caFile), reason);
             return std::nullopt;
         }
     }

@@ -1,5 +1,6 @@
 #include "cli/Recorder.h"
 
+#include "common/OutputFile.h"
 #include "session/LiveSession.h"
 
 #include <QEventLoop>
@@ -36,7 +37,8 @@ int Recorder::run()
     const AppendResult named = session.nameRecording(m_options.file);
     if (!named.ok) {
         m_comm.close();
-        say(QStringLiteral("quorvane-cli: cannot write %1: %2").arg(m_options.file, named.reason));
+        say(QStringLiteral("quorvane-cli: cannot write %1: %2")
+                .arg(OutputFile::shown(m_options.file), named.reason));
         return FileFailed;
     }
     session.readout().setSampleSeconds(m_options.sampleSeconds);
@@ -53,11 +55,11 @@ int Recorder::run()
             say(fileGone
                     ? QStringLiteral("quorvane-cli: recording ended: cannot write %1: %2 (the file or its "
                                      "folder was removed; the %3 line(s) written before went with it)")
-                          .arg(file, reason)
+                          .arg(OutputFile::shown(file), reason)
                           .arg(m_lines)
                     : QStringLiteral("quorvane-cli: recording ended: cannot write %1: %2 (the %3 line(s) "
                                      "written before are kept)")
-                          .arg(file, reason)
+                          .arg(OutputFile::shown(file), reason)
                           .arg(m_lines));
             stop(FileFailed);
         });

@@ -1,6 +1,7 @@
 #include "cli/StatsCommand.h"
 
 #include "cli/OptionValues.h"
+#include "common/OutputFile.h"
 #include "stats/StatsFormat.h"
 
 #include <QStringList>
@@ -115,7 +116,7 @@ std::optional<StatsRequest> statsRequest(const QCommandLineParser &parser, QStri
 std::optional<RecordingStatistics> readStatistics(const StatsRequest &request, const QString &command,
                                                   CliStreams &streams, int &status)
 {
-    const QString &file = request.file;
+    const QString file = OutputFile::shown(request.file); // as the messages show it
     StatsOptions options = request.options;
     // Record numbers as the plot command takes them.
     const QString startText =
@@ -132,11 +133,12 @@ std::optional<RecordingStatistics> readStatistics(const StatsRequest &request, c
         return std::nullopt;
     }
     qint64 reported = 0;
-    const StatsReadResult read = StatsReader::read(file, options, [&](qint64 line, const QString &problem) {
-        if (++reported <= ReportedLines)
-            say(streams, QStringLiteral("%1:%2: not a recording line (%3), skipped")
-                             .arg(file, QString::number(line), problem));
-    });
+    const StatsReadResult read =
+        StatsReader::read(request.file, options, [&](qint64 line, const QString &problem) {
+            if (++reported <= ReportedLines)
+                say(streams, QStringLiteral("%1:%2: not a recording line (%3), skipped")
+                                 .arg(file, QString::number(line), problem));
+        });
     if (!read.read) {
         say(streams, QStringLiteral("cannot read %1: %2").arg(file, read.problem));
         status = FileFailed;

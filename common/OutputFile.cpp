@@ -1,10 +1,12 @@
 #include "common/OutputFile.h"
 
+#include "common/FileName.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -26,25 +28,37 @@ QString followLinks(const QString &path)
 {
     QString current = path;
     for (int hops = 0; hops < 40; ++hops) {
-        const QByteArray encoded = QFile::encodeName(current);
+        const QByteArray encoded = FileName::encoded(current);
         char target[4096];
         const ssize_t length = ::readlink(encoded.constData(), target, sizeof target - 1);
         if (length < 0)
             return current;
-        const QString next = QFile::decodeName(QByteArray(target, length));
+        const QString next = FileName::decoded(QByteArray(target, length));
         current = QDir::isAbsolutePath(next) ? next : QFileInfo(current).dir().filePath(next);
     }
     return current; // a loop: opening it says so
 }
 
+// The path with every link and dot resolved, from the name's own bytes
+// (QFileInfo would lose a byte that is not UTF-8); empty when it does not exist.
+QString canonicalPath(const QString &path)
+{
+    char *resolved = ::realpath(FileName::encoded(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString text = FileName::decoded(QByteArrayView(resolved));
+    std::free(resolved);
+    return text;
+}
+
 bool statOf(const QString &path, struct stat &st)
 {
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::stat(FileName::encoded(path).constData(), &st) == 0;
 }
 
 int connectSocket(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = FileName::encoded(path);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (size_t(encoded.size()) >= sizeof address.sun_path) {
@@ -111,7 +125,8 @@ QString OutputFile::shown(const QString &path)
 {
     QString out;
     out.reserve(path.size());
-    for (const QChar c : path) {
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path[i];
         const char16_t u = c.unicode();
         if (u == u'\\')
             out += QStringLiteral("\\\\");
@@ -125,6 +140,8 @@ QString OutputFile::shown(const QString &path)
             out += QStringLiteral("\\e");
         else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
             out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (const int raw = FileName::rawByte(path, i); raw >= 0)
+            out += QStringLiteral("\\x%1").arg(raw, 2, 16, QLatin1Char('0')); // a byte that is no UTF-8
         else
             out += c;
     }
@@ -147,20 +164,20 @@ bool OutputFile::open()
     m_inPlace = exists && !S_ISREG(st.st_mode);
     // A device or a pipe is opened by the name given (/dev/stdout on a pipe has
     // no other); a file is replaced where its links end.
-    m_target = m_inPlace ? m_path : exists ? QFileInfo(m_path).canonicalFilePath() : followLinks(m_path);
+    m_target = m_inPlace ? m_path : exists ? canonicalPath(m_path) : followLinks(m_path);
     if (m_inPlace) {
         // A device, a named pipe or a socket: written into, as a shell's
         // redirection does; it is never replaced by a file.
         m_descriptor = S_ISSOCK(st.st_mode)
                            ? connectSocket(m_target)
-                           : ::open(QFile::encodeName(m_target).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+                           : ::open(FileName::encoded(m_target).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     } else {
         const QFileInfo info(m_target);
         QByteArray temporary =
-            QFile::encodeName(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+            FileName::encoded(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
         m_descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (m_descriptor >= 0) {
-            m_temporary = QFile::decodeName(temporary);
+            m_temporary = FileName::decoded(temporary);
             // The permissions of the file it replaces, or those of a new file.
             mode_t mode = 0;
             if (exists) {
@@ -217,7 +234,7 @@ bool OutputFile::commit()
         return false;
     if (m_inPlace || m_temporary.isEmpty())
         return true;
-    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
+    if (::rename(FileName::encoded(m_temporary).constData(), FileName::encoded(m_target).constData()) != 0)
         return fail(systemReason(errno));
     m_temporary.clear();
     return true;
@@ -232,7 +249,7 @@ void OutputFile::cancel()
         m_descriptor = -1;
     }
     if (!m_temporary.isEmpty()) {
-        ::unlink(QFile::encodeName(m_temporary).constData());
+        ::unlink(FileName::encoded(m_temporary).constData());
         m_temporary.clear();
     }
 }

@@ -27,7 +27,8 @@ public:
     static bool isOpenOn(const QString &path, int descriptor);
 
     // A file name as a message shows it: control characters (a newline, an
-    // escape) written as \n, \e, \x01, a backslash as \\.
+    // escape) written as \n, \e, \x01, a byte that is no UTF-8 as \xe9, a
+    // backslash as \\.
     static QString shown(const QString &path);
 
     // Opens the target (in place) or a new file beside it; false with errorString().

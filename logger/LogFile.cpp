@@ -1,7 +1,8 @@
 #include "logger/LogFile.h"
 
+#include "common/FileName.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -52,7 +53,7 @@ AppendResult LogFile::checkWritable(const QString &path)
 {
     if (path.isEmpty())
         return {false, QStringLiteral("No such file or directory")};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileName::encoded(path);
     int fd;
     do
         fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);

@@ -1,6 +1,7 @@
 #include "mqtt/MqttClient.h"
 
-#include <QFileInfo>
+#include "common/FileName.h"
+
 #include <QMetaObject>
 
 #include <mosquitto.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 #include <utility>
 
 namespace quorvane {
@@ -92,10 +94,9 @@ bool MqttClient::start(QString *problem)
     if (m_settings.tls) {
         int rc = MOSQ_ERR_SUCCESS;
         if (!m_settings.caFile.isEmpty()) {
-            const QFileInfo ca(m_settings.caFile);
-            if (!ca.isFile() || !ca.isReadable())
+            const QByteArray path = FileName::encoded(m_settings.caFile);
+            if (!FileName::isFile(m_settings.caFile) || ::access(path.constData(), R_OK) != 0)
                 return fail(QStringLiteral("cannot read the CA file %1").arg(m_settings.caFile));
-            const QByteArray path = QFile::encodeName(m_settings.caFile);
             rc = mosquitto_tls_set(m_mosq, path.constData(), nullptr, nullptr, nullptr, nullptr);
         } else {
             rc = mosquitto_int_option(m_mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);

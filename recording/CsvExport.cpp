@@ -11,6 +11,9 @@ namespace quorvane {
 
 namespace {
 
+// The one quoting rule of every field written, the header's names and the
+// date-time included: a field holding the delimiter (whichever it is: a
+// date-time holds both - and :), a quote, CR or LF is quoted.
 bool needsQuotes(QByteArrayView field, char delimiter)
 {
     for (char c : field)
@@ -19,7 +22,7 @@ bool needsQuotes(QByteArrayView field, char delimiter)
     return false;
 }
 
-void appendQuoted(QByteArrayView field, QByteArray &out, char delimiter = ',')
+void appendQuoted(QByteArrayView field, QByteArray &out, char delimiter)
 {
     if (!needsQuotes(field, delimiter)) {
         out.append(field);
@@ -54,11 +57,11 @@ int tenthsOfDay(QByteArrayView t)
 
 } // namespace
 
-QByteArray CsvExport::quoted(QByteArrayView field)
+QByteArray CsvExport::quoted(QByteArrayView field, char delimiter)
 {
     QByteArray out;
     out.reserve(field.size() + 2);
-    appendQuoted(field, out);
+    appendQuoted(field, out, delimiter);
     return out;
 }
 
@@ -75,9 +78,10 @@ void CsvExport::Converter::appendRow(const std::array<QByteArrayView, 7> &fields
             if (m_previousTime >= 0 && time < m_previousTime)
                 ++m_day;
             m_previousTime = time;
-            csv += m_options.date->addDays(m_day).toString(Qt::ISODate).toLatin1();
-            csv += 'T';
-            csv += fields[0];
+            QByteArray dateTime = m_options.date->addDays(m_day).toString(Qt::ISODate).toLatin1();
+            dateTime += 'T';
+            dateTime += fields[0];
+            appendQuoted(dateTime, csv, delimiter);
         }
         csv += delimiter;
     }
@@ -99,8 +103,13 @@ void CsvExport::Converter::appendRow(const std::array<QByteArrayView, 7> &fields
 
 QByteArray CsvExport::header(const CsvOptions &options)
 {
-    QByteArray text = options.date ? QByteArray("datetime,") + Header : QByteArray(Header);
-    text.replace(',', options.delimiter);
+    const QByteArray names = options.date ? QByteArray("datetime,") + Header : QByteArray(Header);
+    QByteArray text;
+    for (const QByteArrayView name : names.split(',')) {
+        if (!text.isEmpty())
+            text += options.delimiter;
+        appendQuoted(name, text, options.delimiter);
+    }
     return text;
 }
 

@@ -107,9 +107,10 @@ public:
     static CsvStreamResult stream(QIODevice &input, QIODevice &output, const SkippedLineReport &onSkipped,
                                   const CsvOptions &options = {});
 
-    // One field as RFC 4180 writes it: quoted when it holds a comma, a quote,
-    // CR or LF, with quotes doubled.
-    static QByteArray quoted(QByteArrayView field);
+    // One field as RFC 4180 writes it: quoted when it holds the delimiter, a
+    // quote, CR or LF, with quotes doubled. Every field of the export goes
+    // through this rule.
+    static QByteArray quoted(QByteArrayView field, char delimiter = ',');
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #include "recording/FileAppender.h"
 
-#include <QFile>
+#include "common/FileName.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -39,7 +40,7 @@ int openForAppend(const QByteArray &path, bool *created)
 // with all its lines.
 void syncFolderOf(const QByteArray &path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const QByteArray folder = FileName::encoded(QFileInfo(FileName::decoded(path)).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -68,7 +69,7 @@ QByteArray lineStartFix(int fd, off_t size)
 
 AppendResult FileAppender::appendLine(const QString &path, const QByteArray &line)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileName::encoded(path);
     bool created = false;
     const int fd = openForAppend(name, &created);
     if (fd < 0)
@@ -117,7 +118,7 @@ AppendResult FileAppender::appendLine(const QString &path, const QByteArray &lin
 
 AppendResult FileAppender::prepare(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileName::encoded(path);
     bool created = false;
     const int fd = openForAppend(name, &created);
     if (fd < 0)

@@ -1,6 +1,7 @@
 #include "recording/FileLines.h"
 
-#include <QFile>
+#include "common/FileName.h"
+
 #include <QIODevice>
 
 #include <cerrno>
@@ -57,7 +58,7 @@ const char *FileLines::findLineEnd(const char *from, const char *to)
 bool FileLines::namesNonRegularFile(const QString &path)
 {
     struct stat info {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+    return !path.isEmpty() && ::stat(FileName::encoded(path).constData(), &info) == 0 &&
            !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
@@ -77,7 +78,7 @@ bool FileLines::open(const QString &path)
         fail(EINVAL);
         return false;
     }
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileName::encoded(path);
     // Not blocking on open: a FIFO without a writer would otherwise hang the window.
     int fd;
     do

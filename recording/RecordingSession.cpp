@@ -1,8 +1,7 @@
 #include "recording/RecordingSession.h"
 
+#include "common/FileName.h"
 #include "recording/RecordingFile.h"
-
-#include <QFileInfo>
 
 namespace quorvane {
 
@@ -27,8 +26,7 @@ void RecordingSession::clearName()
 bool RecordingSession::fileExists(const QString &name)
 {
     // A folder of that name is no file to append to; naming it fails below.
-    const QFileInfo info(name);
-    return info.exists() && !info.isDir();
+    return FileName::exists(name) && !FileName::isDir(name);
 }
 
 AppendResult RecordingSession::name(const QString &name)
@@ -80,7 +78,7 @@ RecordingSession::TickResult RecordingSession::receptionTick()
         file, RecordingFile::line(RecordingFile::fromBoxes(m_boxes, m_globals.reading)));
     if (!written.ok) {
         stop();
-        return {Step::Failed, file, written.reason, !QFileInfo::exists(file)};
+        return {Step::Failed, file, written.reason, !FileName::exists(file)};
     }
     m_lastRecordedTime = time;
     return {Step::Written, file, QString()};

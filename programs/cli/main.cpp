@@ -3,6 +3,7 @@
 
 #include "cli/CliTool.h"
 #include "cli/DrawingCommands.h"
+#include "common/FileName.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,15 +13,19 @@
 
 int main(int argc, char *argv[])
 {
+    // Without loss: a file name in bytes that are not UTF-8 (Latin-1, say) must
+    // still open the file the user named.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << quorvane::FileName::decoded(argv[i]);
     // A reader that went away (quorvane-cli ... | head) ends output, not the process.
     std::signal(SIGPIPE, SIG_IGN);
 
     QFile input, output, errors;
     input.open(stdin, QIODevice::ReadOnly);
-    output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // Closed by the tool once the command has run, so that an error of the
+    // last flush or of the close is seen and reported.
+    output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     std::unique_ptr<QCoreApplication> application;
