@@ -280,7 +280,7 @@ private:
     // False when the meter has shown no reading yet: the line waits for one.
     bool startTake(int index)
     {
-        const QString refusal = m_take.start(int(m_traverse.setup().dwellSeconds * 1000));
+        const QString refusal = m_take.start(m_traverse.dwellMs());
         if (refusal.isEmpty()) {
             m_taking = index;
             say(QStringLiteral("Taking %1 for %2 s ...")
@@ -403,9 +403,12 @@ std::optional<TraverseOptions> traverseOptions(const QCommandLineParser &parser,
     if (parser.isSet(QStringLiteral("dwell"))) {
         const QString text = parser.value(QStringLiteral("dwell"));
         const std::optional<double> dwell = plainNumber(text);
-        if (!dwell || *dwell <= 0 || *dwell > 600) {
-            problem =
-                QStringLiteral("--dwell: '%1' is not a number of seconds from above 0 to 600").arg(text);
+        if (!dwell) {
+            problem = QStringLiteral("--dwell: '%1' is not a number of seconds (such as 5)").arg(text);
+            return std::nullopt;
+        }
+        if (const QString why = dwellProblem(*dwell); !why.isEmpty()) {
+            problem = QStringLiteral("--dwell: ") + why;
             return std::nullopt;
         }
         o.setup.dwellSeconds = *dwell;
@@ -500,7 +503,10 @@ CliCommand traverseCommand()
                                              "goes on where it stopped"),
                               QStringLiteral("TRAVERSE.csv"))
         << QCommandLineOption(QStringLiteral("dwell"),
-                              QStringLiteral("seconds of readings averaged at each point (default 5)"),
+                              QStringLiteral("seconds of readings averaged at each point, from %1 (one "
+                                             "reading of the meter) to %2 (default 5)")
+                                  .arg(shortestDwellSeconds())
+                                  .arg(LongestDwellSeconds),
                               QStringLiteral("S"))
         << QCommandLineOption(QStringLiteral("design"),
                               QStringLiteral("the design flow to check against: m3/h for a duct in mm, CFM "
@@ -528,7 +534,8 @@ CliCommand traverseCommand()
         "of input, q, Ctrl+C or SIGTERM) the result is printed and written to the file: mean\n"
         "velocity, area, flow (m3/h and m3/s for a duct in mm, CFM for one in inches), the\n"
         "lowest and highest points, the standard deviation (n - 1) and coefficient of\n"
-        "variation, the points more than 20 % from the mean, and with --design, PASS or FAIL.\n"
+        "variation, the points more than 20 % from the mean, and with --design, PASS or FAIL\n"
+        "once every point is taken or skipped (before that: \"incomplete: no result\").\n"
         "Piped input works: each line takes the next point.\n"
         "\n"
         "Examples:\n"

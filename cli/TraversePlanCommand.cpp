@@ -16,17 +16,27 @@ namespace {
 
 const QString Name = QStringLiteral("traverse-plan");
 
-std::optional<double> positiveLength(const QString &text)
+// A duct's size within the sizes a plan takes; none for anything else.
+std::optional<double> ductLength(const QString &text, LengthUnit unit)
 {
     if (!isRealNumber(text))
         return std::nullopt;
     const double value = text.trimmed().toDouble();
-    if (!std::isfinite(value) || value <= 0)
+    const SizeRange range = ductSizeRange(unit);
+    if (!std::isfinite(value) || value < range.smallest || value > range.largest)
         return std::nullopt;
     return value;
 }
 
-// Depths for machines: to a thousandth of the unit, without binary noise.
+QString sizeRangeText(LengthUnit unit)
+{
+    const SizeRange range = ductSizeRange(unit);
+    return QStringLiteral("from %1 to %2 %3")
+        .arg(QString::number(range.smallest, 'g', 10), QString::number(range.largest, 'g', 10),
+             unitName(unit));
+}
+
+// Fractions for machines: to a millionth, without binary noise (depths are the plan's own).
 double rounded(double value)
 {
     return std::round(value * 1000.0) / 1000.0;
@@ -53,11 +63,8 @@ QString planText(const TraversePlan &plan)
     if (!round) {
         text += QStringLiteral("Lines on the %1 %2 side, at (from its edge):")
                     .arg(QString::number(plan.duct.width, 'g', 10), unit);
-        for (int line = 0; line < plan.lines; ++line) {
-            const TraversePoint &first = plan.points.at(qsizetype(line) * plan.pointsPerLine);
-            text += QStringLiteral(" %1 %2").arg(first.line,
-                                                 lengthText(first.x * plan.duct.width, plan.duct.unit));
-        }
+        for (const QString &port : portTexts(plan))
+            text += u' ' + port;
         text += u'\n';
     }
     text += u'\n';
@@ -84,7 +91,7 @@ QString planCsv(const TraversePlan &plan)
                     .arg(point.line)
                     .arg(point.number)
                     .arg(QString::number(rounded(point.fraction * 1000) / 1000, 'g', 10))
-                    .arg(QString::number(rounded(point.depth), 'g', 12), unitName(plan.duct.unit));
+                    .arg(QString::number(point.depth, 'g', 12), unitName(plan.duct.unit));
     }
     return text;
 }
@@ -107,7 +114,7 @@ QString planJson(const TraversePlan &plan)
         points.append(QJsonObject{{QStringLiteral("line"), point.line},
                                   {QStringLiteral("point"), point.number},
                                   {QStringLiteral("fraction"), rounded(point.fraction * 1000) / 1000},
-                                  {QStringLiteral("depth"), rounded(point.depth)}});
+                                  {QStringLiteral("depth"), point.depth}});
     }
     const QJsonObject root{
         {QStringLiteral("duct"), duct},          {QStringLiteral("method"), methodName(plan.method)},
@@ -194,23 +201,22 @@ std::optional<TraversePlan> traversePlanFrom(const QCommandLineParser &parser, Q
     }
     if (round) {
         const QString text = parser.value(QStringLiteral("round"));
-        const std::optional<double> diameter = positiveLength(text);
+        const std::optional<double> diameter = ductLength(text, *unit);
         if (!diameter) {
-            problem = QStringLiteral("--round: '%1' is not a positive number of %2 (such as 300)")
-                          .arg(text, unitWord);
+            problem = QStringLiteral("--round: '%1' is not a diameter %2 (such as 300)")
+                          .arg(text, sizeRangeText(*unit));
             return std::nullopt;
         }
         request.duct = {DuctShape::Round, *diameter, *diameter, *unit};
     } else {
         const QString text = parser.value(QStringLiteral("rect"));
         const QStringList sides = text.split(QRegularExpression(QStringLiteral("[xX]")));
-        const std::optional<double> width = sides.size() == 2 ? positiveLength(sides[0]) : std::nullopt;
-        const std::optional<double> height = sides.size() == 2 ? positiveLength(sides[1]) : std::nullopt;
+        const std::optional<double> width = sides.size() == 2 ? ductLength(sides[0], *unit) : std::nullopt;
+        const std::optional<double> height = sides.size() == 2 ? ductLength(sides[1], *unit) : std::nullopt;
         if (!width || !height) {
-            problem =
-                QStringLiteral("--rect: '%1' is not a width x height of positive numbers of %2 (such as "
-                               "600x400)")
-                    .arg(text, unitWord);
+            problem = QStringLiteral("--rect: '%1' is not a width x height of numbers %2 each (such as "
+                                     "600x400)")
+                          .arg(text, sizeRangeText(*unit));
             return std::nullopt;
         }
         request.duct = {DuctShape::Rectangular, *width, *height, *unit};

@@ -106,6 +106,14 @@ void layResult(const TraverseReportInput &input, const TraverseResult &result, R
 {
     const Traverse &t = input.traverse;
     layout.heading(QStringLiteral("Result"));
+    // Said beside the result, not only with the set-up: a reader may turn to this page alone.
+    if (!result.complete())
+        layout.paragraph(QStringLiteral("Incomplete traverse: %1 of %2 points not taken. The figures below "
+                                        "are those of the points taken; there is no verdict until every "
+                                        "point is taken or skipped.")
+                             .arg(result.pending)
+                             .arg(t.pointCount()),
+                         9.5, true, QColor(190, 30, 30));
     std::vector<std::pair<QString, QString>> fields;
     fields.emplace_back(QStringLiteral("Points"),
                         QStringLiteral("%1 of %2 with a value").arg(result.points).arg(t.pointCount()));
@@ -113,10 +121,20 @@ void layResult(const TraverseReportInput &input, const TraverseResult &result, R
                         QStringLiteral("%1 %2").arg(QString::number(result.area, 'f', 4), result.areaUnit()));
     fields.emplace_back(QStringLiteral("Skipped"), QString::number(result.skipped));
     fields.emplace_back(QStringLiteral("Not taken"), QString::number(result.pending));
+    const auto verdict = [&] {
+        if (result.verdict == TraverseResult::Verdict::None)
+            return;
+        layout.space(4);
+        const QColor colour = result.verdict == TraverseResult::Verdict::Pass   ? QColor(20, 120, 50)
+                              : result.verdict == TraverseResult::Verdict::Fail ? QColor(190, 30, 30)
+                                                                                : QColor(150, 90, 0);
+        layout.paragraph(QStringLiteral("Result: ") + verdictText(result.verdict), 13, true, colour);
+    };
     if (!result.valid()) {
         layout.fields(fields);
         layout.space(4);
         layout.paragraph(QStringLiteral("No point has a value yet: no mean velocity, no flow."), 11, true);
+        verdict();
         return;
     }
     const QString &unit = result.unit;
@@ -169,12 +187,7 @@ void layResult(const TraverseReportInput &input, const TraverseResult &result, R
         layout.paragraph(
             QStringLiteral("Points read in another unit are converted to %1 for the result.").arg(unit), 8.5,
             false, QColor(90, 90, 90));
-    if (result.designFlow) {
-        layout.space(4);
-        layout.paragraph(QStringLiteral("Result: ") +
-                             (result.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
-                         13, true, result.pass ? QColor(20, 120, 50) : QColor(190, 30, 30));
-    }
+    verdict();
 }
 
 } // namespace
@@ -210,6 +223,11 @@ void TraverseReport::lay(const TraverseReportInput &input, ReportLayout &layout)
     fields.emplace_back(QStringLiteral("Duct"), ductText(plan.duct));
     fields.emplace_back(QStringLiteral("Method"), methodTitle(plan.method));
     fields.emplace_back(QStringLiteral("Points"), linesText(plan));
+    if (!plan.ports.isEmpty())
+        fields.emplace_back(QStringLiteral("Ports"),
+                            QStringLiteral("on the %1 %2 side, from its left edge: %3 %2")
+                                .arg(general(plan.duct.width), unitName(plan.duct.unit),
+                                     portTexts(plan).join(QStringLiteral(", "))));
     fields.emplace_back(
         QStringLiteral("Depth offset"),
         QStringLiteral("%1 %2").arg(lengthText(plan.offset, plan.duct.unit), unitName(plan.duct.unit)));

@@ -126,7 +126,7 @@ Traverse metricTraverse(std::optional<double> design)
 
 // Rectangular 24 x 12 in, 5 lines of 5 in ft/min: two points typed by hand, one
 // skipped, the last not taken; the 23 values average 500 ft/min.
-Traverse imperialTraverse()
+Traverse imperialTraverse(bool lastSkipped = false)
 {
     PlanRequest request;
     request.duct = {DuctShape::Rectangular, 24, 12, LengthUnit::Inch};
@@ -140,7 +140,7 @@ Traverse imperialTraverse()
     values[5] = skipped();
     values[12] = taken(650, 68.0);
     values[13] = taken(350, 68.0);
-    values[24] = pending();
+    values[24] = lastSkipped ? skipped() : pending();
     return traverseOf(request, values, QStringLiteral("ft/min"), QStringLiteral("F"), 1200, 10);
 }
 
@@ -269,22 +269,21 @@ private slots:
         // SD: squares 2 * 20^2 + 2 * 150^2 over 22 = 45.6; CV 9.1 %.
         QTest::newRow("imperial, fail, typed and skipped")
             << 1 << QStringList{QStringLiteral("--paper"), QStringLiteral("letter")}
-            << QStringList{QStringLiteral("rectangular 24 x 12 in"),
-                           QStringLiteral("23 of 25 with a value"),
+            << QStringList{QStringLiteral("rectangular 24 x 12 in"), QStringLiteral("23 of 25 with a value"),
                            QStringLiteral("5 lines of 5 points"),
                            QStringLiteral("The traverse is not complete: 1 of 25 points not taken"),
-                           QStringLiteral("2.0000 ft2"),
-                           QStringLiteral("500 ft/min"),
-                           QStringLiteral("1000 CFM"),
-                           QStringLiteral("350 ft/min at C4"),
-                           QStringLiteral("650 ft/min at C3"),
-                           QStringLiteral("45.6 ft/min"),
-                           QStringLiteral("9.1 %"),
-                           QStringLiteral("C3, C4"),
-                           QStringLiteral("68.0 °F"),
-                           QStringLiteral("1200 CFM ± 10 %"),
-                           QStringLiteral("-16.7 %"),
-                           QStringLiteral("Result: FAIL")}
+                           QStringLiteral("2.0000 ft2"), QStringLiteral("500 ft/min"),
+                           QStringLiteral("1000 CFM"), QStringLiteral("350 ft/min at C4"),
+                           QStringLiteral("650 ft/min at C3"), QStringLiteral("45.6 ft/min"),
+                           QStringLiteral("9.1 %"), QStringLiteral("C3, C4"), QStringLiteral("68.0 °F"),
+                           QStringLiteral("1200 CFM ± 10 %"), QStringLiteral("-16.7 %"),
+                           QStringLiteral(
+                               "Ports on the 24 in side, from its left edge: A 1.78, B 6.91, C 12.00, "
+                               "D 17.09, E 22.22 in"),
+                           QStringLiteral("Ports from the left edge (in):"),
+                           // No verdict while a point is not taken, and said beside the result.
+                           QStringLiteral("Incomplete traverse: 1 of 25 points not taken."),
+                           QStringLiteral("Result: incomplete: no result")}
             << QStringList{QStringLiteral("A 1 0.89 500 ft/min 30 ft/min 10"),
                            QStringLiteral("A 2 3.46 520 ft/min - typed"),
                            QStringLiteral("B 1 0.89 skipped - -"),
@@ -292,6 +291,12 @@ private slots:
                            QStringLiteral("C 4 8.54 350 ft/min * 30 ft/min 10"),
                            QStringLiteral("E 5 11.11 not taken - -")}
             << QStringLiteral("612 x 792");
+        // The same with the last point skipped on purpose: complete, and short of the design.
+        QTest::newRow("imperial, complete, fail")
+            << 3 << QStringList()
+            << QStringList{QStringLiteral("23 of 25 with a value"), QStringLiteral("1000 CFM"),
+                           QStringLiteral("-16.7 %"), QStringLiteral("Result: FAIL")}
+            << QStringList{QStringLiteral("E 5 11.11 skipped - -")} << QStringLiteral("595 x 842");
         QTest::newRow("nothing taken yet")
             << 2 << QStringList()
             << QStringList{QStringLiteral("0 of 12 with a value"), QStringLiteral("Not taken 12"),
@@ -309,6 +314,7 @@ private slots:
         QFETCH(QString, paperSize);
         const Traverse traverse = which == 0   ? metricTraverse(2200)
                                   : which == 1 ? imperialTraverse()
+                                  : which == 3 ? imperialTraverse(true)
                                                : traverseOf(roundPlan(400, 6, 2), {}, QStringLiteral("m/s"),
                                                             QStringLiteral("C"), std::nullopt, 10);
         const QString file = traverseFile(QStringLiteral("case%1.csv").arg(which), traverse);
@@ -338,6 +344,19 @@ private slots:
             QVERIFY(!text.contains(QStringLiteral("not complete")) || which == 2);
         if (which == 2)
             QVERIFY(!text.contains(QStringLiteral("Result: ")));
+        QCOMPARE(text.contains(QStringLiteral("PASS")) || text.contains(QStringLiteral("FAIL")),
+                 which != 1 && which != 2);
+        // The page with the result says the traverse is incomplete, whatever page 1 says.
+        for (int page = 1; which == 1; ++page) {
+            const QString onPage = pdfText(pdf, page);
+            QVERIFY2(!onPage.isEmpty(), "no page holds the result");
+            if (!onPage.contains(QStringLiteral("Result: ")))
+                continue;
+            QVERIFY2(
+                onPage.simplified().contains(QStringLiteral("Incomplete traverse: 1 of 25 points not taken")),
+                qPrintable(onPage));
+            break;
+        }
         const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(paperSize), qPrintable(info));
         const QString problem = layoutProblem(pdf);

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace quorvane;
 
@@ -125,6 +126,8 @@ private slots:
     void killedKeepsEveryTakenPoint();
     void flowUnitTakesNothing();
     void refusesAFileThatIsNotATraverse();
+    void traverseRefusals_data();
+    void traverseRefusals();
 };
 
 void TestTraverseCli::planFormats()
@@ -168,6 +171,14 @@ void TestTraverseCli::planFormats()
         text.output.contains(QStringLiteral("Method: log-Tchebycheff, 3 diameters at 60 degrees x 8 points")),
         qPrintable(text.output));
     QVERIFY(text.output.contains(QRegularExpression(QStringLiteral("\nC +8 +0\\.9790 +11\\.75\n"))));
+
+    const Run ports =
+        runCli({QStringLiteral("traverse-plan"), QStringLiteral("--rect"), QStringLiteral("600x400")});
+    QCOMPARE(ports.status, 0);
+    QVERIFY2(ports.output.contains(QStringLiteral(
+                 "Lines on the 600 mm side, at (from its edge): A 44.4 B 172.8 C 300.0 D 427.2 E "
+                 "555.6\n")),
+             qPrintable(ports.output));
 }
 
 void TestTraverseCli::planErrors_data()
@@ -185,11 +196,25 @@ void TestTraverseCli::planErrors_data()
     QTest::newRow("both") << QStringList{"--round", "300", "--rect", "3x4"}
                           << "quorvane-cli: give one duct: --round D or --rect WxH, not both";
     QTest::newRow("negative") << QStringList{"--round", "-300"}
-                              << "quorvane-cli: --round: '-300' is not a positive number of mm (such as 300)";
+                              << "quorvane-cli: --round: '-300' is not a diameter from 10 to 10000 mm (such "
+                                 "as 300)";
     QTest::newRow("rect")
         << QStringList{"--rect", "600", "--unit", "in"}
-        << "quorvane-cli: --rect: '600' is not a width x height of positive numbers of in (such as "
+        << "quorvane-cli: --rect: '600' is not a width x height of numbers from 0.4 to 400 in each (such as "
            "600x400)";
+    // Sizes no duct has: an exponent or a slip of the decimal point.
+    QTest::newRow("1e300") << QStringList{"--round", "1e300"}
+                           << "quorvane-cli: --round: '1e300' is not a diameter from 10 to 10000 mm (such as "
+                              "300)";
+    QTest::newRow("1e-300") << QStringList{"--round", "1e-300"}
+                            << "quorvane-cli: --round: '1e-300' is not a diameter from 10 to 10000 mm (such "
+                               "as 300)";
+    QTest::newRow("600 in")
+        << QStringList{"--rect", "24x600", "--unit", "in"}
+        << "quorvane-cli: --rect: '24x600' is not a width x height of numbers from 0.4 to "
+           "400 in each (such as 600x400)";
+    QTest::newRow("huge offset") << QStringList{"--round", "300", "--offset", "1e300"}
+                                 << "quorvane-cli: the offset must be at most 1000 mm, not 1e+300";
     QTest::newRow("unit") << QStringList{"--round", "300", "--unit", "cm"}
                           << "quorvane-cli: --unit: 'cm' is not a unit; use mm or in";
     QTest::newRow("method") << QStringList{"--round", "300", "--method", "centroid"}
@@ -310,7 +335,7 @@ void TestTraverseCli::ctrlCKeepsWhatWasTaken()
     const QString file = folder.filePath(QStringLiteral("stopped.csv"));
     Traversing run({QStringLiteral("--port"), sim.devicePath(), QStringLiteral("--rect"),
                     QStringLiteral("600x400"), QStringLiteral("--dwell"), QStringLiteral("0.5"),
-                    QStringLiteral("-o"), file});
+                    QStringLiteral("--design"), QStringLiteral("3000"), QStringLiteral("-o"), file});
     QVERIFY2(run.waitFor(promptLine), qPrintable(run.report()));
     run.type(QByteArray());
     QVERIFY(run.waitFor(takenLine, 1));
@@ -323,6 +348,12 @@ void TestTraverseCli::ctrlCKeepsWhatWasTaken()
     QCOMPARE(run.process.exitCode(), 0);
     QVERIFY2(run.output().contains(QStringLiteral("Points: 2 of 25 (1 skipped, 22 not taken)")),
              qPrintable(run.output()));
+    // 2 of 25 points: no verdict on the design flow.
+    QVERIFY2(run.output().contains(QRegularExpression(
+                 QStringLiteral("\n  Difference: [-+]\\d+\\.\\d %: incomplete: no result\n"))),
+             qPrintable(run.output()));
+    QVERIFY(!run.output().contains(QStringLiteral("PASS")) && !run.output().contains(QStringLiteral("FAIL")));
+    QVERIFY(readAll(file).contains("\r\nresult,verdict,incomplete: no result,\r\n"));
     const TraverseFile::Loaded loaded = TraverseFile::load(file);
     QVERIFY(loaded.traverse);
     QVERIFY(loaded.hasResults);
@@ -420,6 +451,56 @@ void TestTraverseCli::refusesAFileThatIsNotATraverse()
     QVERIFY2(noPort.errors.startsWith(QStringLiteral("quorvane-cli: cannot open the port ")),
              qPrintable(noPort.errors));
     QVERIFY(!QFile::exists(fresh));
+}
+
+void TestTraverseCli::traverseRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("dwell under one reading")
+        << QStringList{"--dwell", "0.1"} << 1
+        << "quorvane-cli: --dwell: 0.1 s is shorter than one reading of the meter: the shortest dwell is "
+           "0.22 s";
+    QTest::newRow("dwell of 0") << QStringList{"--dwell", "0"} << 1
+                                << "quorvane-cli: --dwell: 0 s is shorter than one reading of the meter: the "
+                                   "shortest dwell is 0.22 s";
+    QTest::newRow("dwell of an hour")
+        << QStringList{"--dwell", "3600"} << 1
+        << "quorvane-cli: --dwell: 3600 s is longer than the longest dwell, 600 s";
+    QTest::newRow("a device")
+        << QStringList{"-o", "/dev/zero"} << 3
+        << "quorvane-cli: cannot read /dev/zero: Not a file of text lines (a device or a "
+           "pipe); it is left as it is";
+    QTest::newRow("a FIFO")
+        << QStringList{"-o", "FIFO"} << 3
+        << "quorvane-cli: cannot read FIFO: Not a file of text lines (a device or a pipe); "
+           "it is left as it is";
+}
+
+// Refused before the port is opened or a byte of the output is read; a FIFO
+// without a writer and /dev/zero end the command at once.
+void TestTraverseCli::traverseRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    arguments.replaceInStrings(QStringLiteral("FIFO"), fifo);
+    message.replace(QStringLiteral("FIFO"), fifo);
+    QStringList all{QStringLiteral("traverse"), QStringLiteral("--port"), QStringLiteral("/dev/null"),
+                    QStringLiteral("--round"), QStringLiteral("300")};
+    all += arguments;
+    if (!arguments.contains(QStringLiteral("-o")))
+        all << QStringLiteral("-o") << folder.filePath(QStringLiteral("never.csv"));
+    const Run run = runCli(all);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.errors.startsWith(message), qPrintable(run.errors));
+    QCOMPARE(run.output, QString());
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("never.csv"))));
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
 }
 
 QTEST_GUILESS_MAIN(TestTraverseCli)

@@ -51,6 +51,8 @@ private slots:
     void depthsWithOffset();
     void roundDiametersCrossTheCentre();
     void rectangularGrid();
+    void sizesAtTheLimits();
+    void portsAndDepthDigits();
     void refusedRequests_data();
     void refusedRequests();
     void names();
@@ -235,6 +237,52 @@ void TestTraversePlan::rectangularGrid()
     }
 }
 
+void TestTraversePlan::sizesAtTheLimits()
+{
+    for (const LengthUnit unit : {LengthUnit::Millimetre, LengthUnit::Inch}) {
+        const SizeRange range = ductSizeRange(unit);
+        for (double size : {range.smallest, range.largest}) {
+            const PlanOutcome outcome =
+                makeTraversePlan({{DuctShape::Rectangular, size, size, unit}, {}, 0, 0, largestOffset(unit)});
+            QVERIFY2(outcome.plan, qPrintable(outcome.error));
+        }
+        QVERIFY(!makeTraversePlan({{DuctShape::Round, range.largest * 1.001, 0, unit}}).plan);
+        QVERIFY(!makeTraversePlan({{DuctShape::Round, range.smallest * 0.999, 0, unit}}).plan);
+        QVERIFY(!makeTraversePlan({{DuctShape::Round, 300, 0, unit}, {}, 0, 0, largestOffset(unit) * 1.001})
+                     .plan);
+    }
+}
+
+// The ports along the width and the depths are the plan's own numbers, to a
+// thousandth: what traverse-plan prints and the file keeps.
+void TestTraversePlan::portsAndDepthDigits()
+{
+    PlanRequest request;
+    request.duct = {DuctShape::Rectangular, 600, 400, LengthUnit::Millimetre};
+    const PlanOutcome outcome = makeTraversePlan(request);
+    QVERIFY2(outcome.plan, qPrintable(outcome.error));
+    const TraversePlan &plan = *outcome.plan;
+    QCOMPARE(plan.ports, (QList<double>{44.4, 172.8, 300, 427.2, 555.6}));
+    QCOMPARE(portTexts(plan),
+             (QStringList{QStringLiteral("A 44.4"), QStringLiteral("B 172.8"), QStringLiteral("C 300.0"),
+                          QStringLiteral("D 427.2"), QStringLiteral("E 555.6")}));
+    // The port of each line is where its points lie across the width.
+    for (const TraversePoint &point : plan.points)
+        QVERIFY(std::abs(point.x * 600 - plan.ports[point.line.at(0).unicode() - 'A']) < 1e-9);
+
+    // 0.117 x 400 is 46.800000000000004 in binary; the plan keeps 46.8.
+    request.duct = {DuctShape::Round, 400, 0, LengthUnit::Millimetre};
+    const TraversePlan round = *makeTraversePlan(request).plan;
+    QVERIFY(round.ports.isEmpty());
+    QCOMPARE(QString::number(round.points[1].depth, 'g', QLocale::FloatingPointShortest),
+             QStringLiteral("46.8"));
+    // Equal-area depths are irrational: kept to a thousandth.
+    request.method = TraverseMethod::EqualArea;
+    const TraversePlan equal = *makeTraversePlan(request).plan;
+    for (const TraversePoint &point : equal.points)
+        QCOMPARE(point.depth, std::round(point.depth * 1000) / 1000);
+}
+
 void TestTraversePlan::refusedRequests_data()
 {
     QTest::addColumn<DuctShape>("shape");
@@ -276,6 +324,17 @@ void TestTraversePlan::refusedRequests_data()
                                   << "the width and height must be positive numbers of mm, not nan x 400";
     QTest::newRow("negative offset") << round << 300.0 << 0.0 << logT << 0 << 0 << -2.0
                                      << "the offset must be 0 or a positive number of mm, not -2";
+    QTest::newRow("1e300 diameter") << round << 1e300 << 0.0 << logT << 0 << 0 << 0.0
+                                    << "the diameter must be from 10 to 10000 mm, not 1e+300";
+    QTest::newRow("infinite width") << rect << qInf() << 400.0 << logT << 0 << 0 << 0.0
+                                    << "the width and height must be positive numbers of mm, not inf x 400";
+    QTest::newRow("a hair of a height") << rect << 600.0 << 1e-300 << logT << 0 << 0 << 0.0
+                                        << "the width and height must be from 10 to 10000 mm each, not 600 x "
+                                           "1e-300";
+    QTest::newRow("10.001 m") << rect << 10001.0 << 400.0 << logT << 0 << 0 << 0.0
+                              << "the width and height must be from 10 to 10000 mm each, not 10001 x 400";
+    QTest::newRow("huge offset") << round << 300.0 << 0.0 << logT << 0 << 0 << 1e300
+                                 << "the offset must be at most 1000 mm, not 1e+300";
 }
 
 void TestTraversePlan::refusedRequests()

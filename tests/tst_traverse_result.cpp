@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace quorvane;
 
@@ -78,6 +79,7 @@ private slots:
     void designCheck_data();
     void designCheck();
     void mixedUnitsAndTemperatures();
+    void noVerdictBeforeEveryPoint();
 
     void fileRoundTrip();
     void fileAppendedPointByPoint();
@@ -85,6 +87,10 @@ private slots:
     void notATraverse_data();
     void notATraverse();
     void csvFields();
+    void namesSurviveTheFile_data();
+    void namesSurviveTheFile();
+    void depthsKeepThePlansDigits();
+    void devicesAndPipesRefused();
 };
 
 void TestTraverseResult::conversions_data()
@@ -278,6 +284,53 @@ void TestTraverseResult::mixedUnitsAndTemperatures()
     QCOMPARE_NEAR(*result.temperature, 25.0);
 }
 
+// However many points are done, no PASS or FAIL until the last one is taken,
+// typed or skipped: in the result, its lines and the file's result rows.
+void TestTraverseResult::noVerdictBeforeEveryPoint()
+{
+    const PlanRequest request = roundDuct(200, LengthUnit::Millimetre); // 12 points
+    Traverse traverse = traverseOf(request, {}, "m/s");
+    // 5 m/s over pi * 0.1^2 m2 is 565.5 m3/h: within 10 % of 560 once complete.
+    traverse.setup().designFlow = 560;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("verdicts.csv"));
+    for (int done = 0; done <= traverse.pointCount(); ++done) {
+        if (done > 0) {
+            PointRecord record;
+            // The fourth point is skipped on purpose: it counts as done.
+            record.state = done == 4 ? PointRecord::State::Skipped : PointRecord::State::Taken;
+            if (record.hasValue()) {
+                record.velocity = record.minimum = record.maximum = 5;
+                record.unit = QStringLiteral("m/s");
+                record.samples = 3;
+            }
+            traverse.setRecord(done - 1, record);
+        }
+        const bool complete = done == traverse.pointCount();
+        const TraverseResult result = computeResult(traverse);
+        const QString lines = resultLines(result, traverse).join(u'\n');
+        QVERIFY(TraverseFile::write(path, traverse, true).ok);
+        const QByteArray file = readAll(path);
+        const QString context = QStringLiteral("%1 of %2 done:\n%3").arg(done).arg(12).arg(lines);
+        QCOMPARE(result.complete(), complete);
+        QVERIFY2(lines.contains(QStringLiteral("PASS")) == complete, qPrintable(context));
+        QVERIFY2(!lines.contains(QStringLiteral("FAIL")), qPrintable(context));
+        QVERIFY2(lines.contains(QStringLiteral("incomplete: no result")) == !complete, qPrintable(context));
+        QCOMPARE(result.verdict,
+                 complete ? TraverseResult::Verdict::Pass : TraverseResult::Verdict::Incomplete);
+        QCOMPARE(result.pass, complete);
+        QVERIFY2(file.contains(complete ? "\r\nresult,verdict,PASS,"
+                                        : "\r\nresult,verdict,incomplete: no result,") == (done > 0),
+                 file.constData());
+    }
+    // A complete traverse short of the design fails; without a design there is no verdict.
+    traverse.setup().designFlow = 700;
+    QCOMPARE(computeResult(traverse).verdict, TraverseResult::Verdict::Fail);
+    QVERIFY(resultLines(computeResult(traverse), traverse).last().endsWith(QStringLiteral(": FAIL")));
+    traverse.setup().designFlow.reset();
+    QCOMPARE(computeResult(traverse).verdict, TraverseResult::Verdict::None);
+}
+
 void TestTraverseResult::fileRoundTrip()
 {
     QTemporaryDir folder;
@@ -287,7 +340,9 @@ void TestTraverseResult::fileRoundTrip()
     request.pointsPerLine = 4;
     request.lines = 6;
     request.offset = 0.75;
-    Traverse traverse = traverseOf(request, {1000.5, 990.25, 1010, 1200}, "ft/min");
+    QList<double> values{1000.5, 990.25, 1010, 1200};
+    values.resize(24, 1050.1875);
+    Traverse traverse = traverseOf(request, values, "ft/min");
     traverse.setup().dwellSeconds = 7.5;
     traverse.setup().designFlow = 2100;
     traverse.setup().tolerancePercent = 5;
@@ -323,8 +378,8 @@ void TestTraverseResult::fileRoundTrip()
              text.constData());
     QVERIFY(text.contains("\r\nB,2,"));
     QVERIFY(text.contains("\r\nresult,flow,"));
-    // 4 points averaging 1050.1875 ft/min over 2 ft2: 2100.375 CFM, within 5 % of 2100.
-    QVERIFY(text.contains("\r\nresult,flow,2100.375,CFM\r\n"));
+    // 23 points (one skipped) averaging 1050.1875 ft/min over 2 ft2: 2100.375 CFM, within 5 % of 2100.
+    QVERIFY2(text.contains("\r\nresult,flow,2100.375,CFM\r\n"), text.constData());
     QVERIFY(text.contains("\r\nresult,verdict,PASS,\r\n"));
 }
 
@@ -437,6 +492,77 @@ void TestTraverseResult::csvFields()
     QCOMPARE(TraverseFile::splitCsv(QStringLiteral("name,") + TraverseFile::csvField(awkward) +
                                     QStringLiteral(",x")),
              (QStringList{QStringLiteral("name"), awkward, QStringLiteral("x")}));
+}
+
+void TestTraverseResult::namesSurviveTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("AHU-2 supply");
+    QTest::newRow("comma and quotes") << QStringLiteral("Room \"A\", east");
+    QTest::newRow("newline") << QStringLiteral("AHU-2\nsupply, level 3");
+    QTest::newRow("CR LF and a quote at the end") << QStringLiteral("first\r\nsecond \"");
+    QTest::newRow("only line ends") << QStringLiteral("\n\n");
+    QTest::newRow("spaces around") << QStringLiteral("  padded  ");
+}
+
+// Saved, appended to and read again (as a resumed traverse is), the name is the same.
+void TestTraverseResult::namesSurviveTheFile()
+{
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("named.csv"));
+    Traverse traverse = traverseOf(roundDuct(300, LengthUnit::Millimetre), {4.5}, "m/s");
+    traverse.setup().name = name;
+    QVERIFY(TraverseFile::write(path, traverse, false).ok);
+    PointRecord second = traverse.record(0);
+    second.velocity = 5.5;
+    traverse.setRecord(1, second);
+    QVERIFY(TraverseFile::appendPoint(path, traverse, 1).ok);
+    const TraverseFile::Loaded loaded = TraverseFile::load(path);
+    QVERIFY2(loaded.traverse, qPrintable(loaded.error));
+    QCOMPARE(loaded.badRows, 0);
+    QCOMPARE(loaded.traverse->setup().name, name);
+    QCOMPARE(loaded.traverse->records(), traverse.records());
+}
+
+// The depths in the file are the plan's, as traverse-plan prints them: 0.117 x 400
+// is 46.800000000000004 in binary, and the file says 46.8. Files written with the
+// long digits still read.
+void TestTraverseResult::depthsKeepThePlansDigits()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("digits.csv"));
+    Traverse traverse = traverseOf(roundDuct(400, LengthUnit::Millimetre), {4, 5, 6, 7, 8, 9, 10, 11}, "m/s");
+    QVERIFY(TraverseFile::write(path, traverse, false).ok);
+    const QByteArray text = readAll(path);
+    QVERIFY2(text.contains("\r\nA,1,8.4,taken,") && text.contains("\r\nA,2,46.8,taken,") &&
+                 text.contains("\r\nA,8,391.6,taken,"),
+             text.constData());
+    QVERIFY2(!text.contains("00000"), text.constData());
+
+    QByteArray old = text;
+    old.replace("\r\nA,2,46.8,", "\r\nA,2,46.800000000000004,");
+    const TraverseFile::Loaded loaded = TraverseFile::parse(old, QStringLiteral("old.csv"));
+    QVERIFY2(loaded.traverse, qPrintable(loaded.error));
+    QCOMPARE(loaded.traverse->records(), traverse.records());
+    QCOMPARE(loaded.traverse->point(1).depth, 46.8);
+}
+
+// A device or a FIFO named as a traverse is refused at once, before a byte is read:
+// /dev/zero would be read for ever, a FIFO without a writer would wait for one.
+void TestTraverseResult::devicesAndPipesRefused()
+{
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {QStringLiteral("/dev/zero"), fifo}) {
+        const TraverseFile::Loaded loaded = TraverseFile::load(path);
+        QVERIFY(!loaded.traverse);
+        QCOMPARE(loaded.error,
+                 QStringLiteral("cannot read %1: Not a file of text lines (a device or a pipe)").arg(path));
+    }
+    const TraverseFile::Loaded missing = TraverseFile::load(folder.filePath(QStringLiteral("none.csv")));
+    QVERIFY(missing.error.endsWith(QStringLiteral("none.csv: No such file or directory")));
 }
 
 QTEST_GUILESS_MAIN(TestTraverseResult)

@@ -15,6 +15,8 @@
 #include "traverse/ui/DuctPainter.h"
 #include "traverse/ui/TraverseWindow.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -90,6 +92,9 @@ class TestTraverseWindow : public QObject {
 private slots:
     void planTakeSkipTypeAndRedo();
     void spaceTakesThePoint();
+    void everyKeyOnce();
+    void drivenByKeysAlone();
+    void newPlanDropsTheOldOnesState();
     void takeEndedByOverload();
     void flowUnitIsNamed();
     void formErrorsWriteNothing_data();
@@ -187,6 +192,140 @@ void TestTraverseWindow::spaceTakesThePoint()
     QVERIFY(!f.window.take().running());
 }
 
+// Alt and a letter reach every field and button: no two labels or buttons share
+// one, whichever shape and unit the form shows.
+void TestTraverseWindow::everyKeyOnce()
+{
+    Fixture f;
+    for (int shape : {0, 1}) {
+        for (int unit : {0, 1}) {
+            f.child<QComboBox>(QStringLiteral("Shape"))->setCurrentIndex(shape);
+            f.child<QComboBox>(QStringLiteral("Unit"))->setCurrentIndex(unit);
+            QMap<QChar, QString> keys;
+            QStringList texts;
+            for (const QLabel *label : f.window.findChildren<QLabel *>())
+                if (label->buddy())
+                    texts << label->text();
+            for (const QAbstractButton *button : f.window.findChildren<QAbstractButton *>())
+                if (!button->text().isEmpty()) // the table's corner button has none
+                    texts << button->text();
+            int withKeys = 0;
+            for (const QString &text : texts) {
+                const qsizetype at = text.indexOf(u'&');
+                QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(text + QStringLiteral(" has no key")));
+                ++withKeys;
+                const QChar key = text.at(at + 1).toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(QStringLiteral("'%1' and '%2' share Alt+%3")
+                                                             .arg(keys.value(key), text, QString(key))));
+                keys.insert(key, text);
+            }
+            // 12 fields of the form, Plan, Open and the five buttons under the table.
+            QCOMPARE(withKeys, 19);
+        }
+    }
+}
+
+// The whole traverse by keys: the form filled through its Alt keys, Plan, a row
+// chosen with the arrow keys and taken with Space, Skip, a typed value, Redo and
+// Save result by their keys, and a button reached by Tab pressed with Space.
+void TestTraverseWindow::drivenByKeysAlone()
+{
+    Fixture f;
+    const QString file = f.folder.filePath(QStringLiteral("keys.csv"));
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    const auto focus = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : &f.window; };
+    const auto alt = [&](Qt::Key letter) { QTest::keyClick(focus(), letter, Qt::AltModifier); };
+    const auto key = [&](Qt::Key pressed) { QTest::keyClick(focus(), pressed); };
+
+    alt(Qt::Key_N);
+    QCOMPARE(focus(), f.child<QLineEdit>(QStringLiteral("DuctName")));
+    QTest::keyClicks(focus(), QStringLiteral("Return 4"));
+    alt(Qt::Key_D);
+    QCOMPARE(focus(), f.child<QLineEdit>(QStringLiteral("Width")));
+    QTest::keyClicks(focus(), QStringLiteral("200"));
+    alt(Qt::Key_E);
+    QCOMPARE(focus(), f.child<QLineEdit>(QStringLiteral("Dwell")));
+    f.dialogs.fileAnswers.enqueue(file);
+    // A button's Alt key clicks it as a press would look: on the button's own timer.
+    alt(Qt::Key_P);
+    QTRY_VERIFY(f.window.traverse());
+    QCOMPARE(f.window.traverse()->setup().name, QStringLiteral("Return 4"));
+    QCOMPARE(focus(), f.child<QTableWidget>(QStringLiteral("Points")));
+
+    // Down twice: A3 is chosen, and Space takes A3, not A1.
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    QCOMPARE(f.window.currentIndex(), 2);
+    f.velocity(500);
+    key(Qt::Key_Space);
+    QVERIFY(f.window.take().running());
+    f.velocity(520);
+    f.window.take().dwellElapsed();
+    QCOMPARE(f.window.traverse()->record(2).state, PointRecord::State::Taken);
+    QCOMPARE(f.window.traverse()->record(0).state, PointRecord::State::Pending);
+    QCOMPARE(f.window.currentIndex(), 3);
+
+    alt(Qt::Key_S);
+    QTRY_COMPARE(f.window.traverse()->record(3).state, PointRecord::State::Skipped);
+    f.dialogs.inputAnswers.enqueue(QStringLiteral("4.5"));
+    alt(Qt::Key_Y);
+    QTRY_COMPARE(f.window.traverse()->record(4).state, PointRecord::State::Manual);
+    // Redo: the last point done, A5, from the meter.
+    alt(Qt::Key_R);
+    QTRY_VERIFY(f.window.take().running());
+    f.velocity(610);
+    f.window.take().dwellElapsed();
+    QCOMPARE(f.window.traverse()->record(4).state, PointRecord::State::Taken);
+    QCOMPARE(f.window.traverse()->record(4).velocity, 6.1);
+    alt(Qt::Key_V);
+    QTRY_VERIFY(TraverseFile::load(file).hasResults);
+    QCOMPARE(focus(), f.child<QTableWidget>(QStringLiteral("Points")));
+
+    // Tab to the Skip button: Space presses it (it skips A6) and takes nothing.
+    auto *skip = f.child<QPushButton>(QStringLiteral("Skip"));
+    for (int tab = 0; tab < 40 && focus() != skip; ++tab)
+        key(Qt::Key_Tab);
+    QCOMPARE(focus(), skip);
+    const int before = f.window.currentIndex();
+    key(Qt::Key_Space);
+    QVERIFY(!f.window.take().running());
+    QCOMPARE(f.window.traverse()->record(before).state, PointRecord::State::Skipped);
+    // A click on a button leaves the table its focus (keys) unchanged: Shift+Tab back to it.
+    for (int tab = 0; tab < 40 && focus() != f.child<QTableWidget>(QStringLiteral("Points")); ++tab)
+        QTest::keyClick(focus(), Qt::Key_Backtab);
+    key(Qt::Key_Return);
+    QVERIFY(f.window.take().running());
+    f.window.take().dwellElapsed();
+}
+
+// A new plan leaves nothing of the one before: the last take's count of readings,
+// the height of a rectangular duct shown greyed for a round one.
+void TestTraverseWindow::newPlanDropsTheOldOnesState()
+{
+    Fixture f;
+    f.child<QComboBox>(QStringLiteral("Shape"))->setCurrentIndex(1);
+    f.child<QLineEdit>(QStringLiteral("Width"))->setText(QStringLiteral("600"));
+    f.child<QLineEdit>(QStringLiteral("Height"))->setText(QStringLiteral("400"));
+    f.dialogs.fileAnswers.enqueue(f.folder.filePath(QStringLiteral("first.csv")));
+    f.window.Plan_Click();
+    QVERIFY(f.window.traverse());
+    f.velocity(500);
+    f.takePoint({500, 510, 520});
+    auto *progress = f.child<QProgressBar>(QStringLiteral("Progress"));
+    QCOMPARE(progress->format(), QStringLiteral("3 reading(s)"));
+
+    f.plan(QStringLiteral("300"), f.folder.filePath(QStringLiteral("second.csv")));
+    QVERIFY2(f.dialogs.messages().isEmpty(), qPrintable(f.dialogs.messages().join(u'|')));
+    QCOMPARE(f.window.traverse()->plan().duct.shape, DuctShape::Round);
+    QCOMPARE(progress->format(), QString());
+    QCOMPARE(progress->value(), 0);
+    auto *height = f.child<QLineEdit>(QStringLiteral("Height"));
+    QVERIFY(!height->isEnabled());
+    QCOMPARE(height->text(), QString());
+    QCOMPARE(f.window.currentIndex(), 0);
+}
+
 void TestTraverseWindow::takeEndedByOverload()
 {
     Fixture f;
@@ -249,9 +388,18 @@ void TestTraverseWindow::formErrorsWriteNothing_data()
     QTest::newRow("zero diameter") << 0 << "0"
                                    << "" << 0 << "5"
                                    << "The diameter must be a positive number of mm, such as 300.";
-    QTest::newRow("dwell") << 0 << "300"
-                           << "" << 0 << "0"
-                           << "The dwell time must be a number of seconds above 0 and up to 600.";
+    QTest::newRow("dwell")
+        << 0 << "300"
+        << "" << 0 << "0"
+        << "Dwell time: 0 s is shorter than one reading of the meter: the shortest dwell is "
+           "0.22 s.";
+    QTest::newRow("dwell under one reading")
+        << 0 << "300"
+        << "" << 0 << "0.2"
+        << "Dwell time: 0.2 s is shorter than one reading of the meter: the shortest dwell is 0.22 s.";
+    QTest::newRow("1e300 diameter") << 0 << "1e300"
+                                    << "" << 0 << "5"
+                                    << "The diameter must be from 10 to 10000 mm, not 1e+300.";
 }
 
 void TestTraverseWindow::formErrorsWriteNothing()
@@ -422,6 +570,10 @@ void TestTraverseWindow::show()
         const int middle = std::abs(i % 5 - 2);
         f.takePoint({620 - 90 * middle + 7 * (i % 3)});
     }
+    // 17 of 30 points: the design check waits for the rest.
+    QVERIFY(f.child<QLabel>(QStringLiteral("Result"))
+                ->text()
+                .contains(QStringLiteral(": incomplete: no result")));
     f.window.Take_Click();
     f.velocity(601);
     f.window.show();

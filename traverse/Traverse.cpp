@@ -1,5 +1,10 @@
 #include "traverse/Traverse.h"
 
+#include "session/LiveSession.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace quorvane {
 
 QString stateName(PointRecord::State state)
@@ -25,6 +30,31 @@ std::optional<PointRecord::State> stateNamed(const QString &name)
             return state;
     }
     return std::nullopt;
+}
+
+double shortestDwellSeconds()
+{
+    return LiveSession::ReceptionIntervalMs / 1000.0;
+}
+
+QString dwellProblem(double seconds)
+{
+    const auto number = [](double value) { return QString::number(value, 'g', 10); };
+    if (!std::isfinite(seconds))
+        return QStringLiteral("%1 is not a number of seconds").arg(number(seconds));
+    if (seconds < shortestDwellSeconds())
+        return QStringLiteral("%1 s is shorter than one reading of the meter: the shortest dwell is %2 s")
+            .arg(number(seconds), number(shortestDwellSeconds()));
+    if (seconds > LongestDwellSeconds)
+        return QStringLiteral("%1 s is longer than the longest dwell, %2 s")
+            .arg(number(seconds), number(LongestDwellSeconds));
+    return QString();
+}
+
+int Traverse::dwellMs() const
+{
+    const double seconds = std::isfinite(m_setup.dwellSeconds) ? m_setup.dwellSeconds : 0.0;
+    return int(std::lround(std::clamp(seconds, shortestDwellSeconds(), LongestDwellSeconds) * 1000));
 }
 
 Traverse::Traverse(TraverseSetup setup) : m_setup(std::move(setup))

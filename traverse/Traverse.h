@@ -33,6 +33,13 @@ struct PointRecord {
 QString stateName(PointRecord::State state); // "pending", "taken", "manual", "skipped"
 std::optional<PointRecord::State> stateNamed(const QString &name);
 
+// The dwell a take may have. The live session reads the meter once per reception
+// tick: a shorter dwell could average no reading at all.
+double shortestDwellSeconds();
+constexpr double LongestDwellSeconds = 600;
+// Why `seconds` cannot be a dwell ("0.1 s is shorter than ..."); empty when it can.
+QString dwellProblem(double seconds);
+
 struct TraverseSetup {
     QString name;
     QDateTime created;
@@ -54,6 +61,8 @@ public:
     const TraversePoint &point(int index) const { return m_setup.plan.points.at(index); }
     const PointRecord &record(int index) const { return m_records.at(index); }
     const QList<PointRecord> &records() const { return m_records; }
+    // The dwell of a take, never shorter than one reading (a file may hold less).
+    int dwellMs() const;
     // The time is kept to the second, as the file keeps it.
     void setRecord(int index, const PointRecord &record);
 

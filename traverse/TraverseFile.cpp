@@ -1,5 +1,6 @@
 #include "traverse/TraverseFile.h"
 
+#include "recording/FileLines.h"
 #include "traverse/TraverseResult.h"
 
 #include <QFile>
@@ -149,8 +150,7 @@ QByteArray TraverseFile::resultBytes(const Traverse &traverse)
         row(QStringLiteral("mean temperature"), number(*result.temperature), result.temperatureUnit);
     if (result.designFlow) {
         row(QStringLiteral("difference from design"), number(result.differencePercent), QStringLiteral("%"));
-        row(QStringLiteral("verdict"), result.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
-            QString());
+        row(QStringLiteral("verdict"), verdictText(result.verdict), QString());
     }
     return bytes;
 }
@@ -178,28 +178,65 @@ AppendResult TraverseFile::appendPoint(const QString &path, const Traverse &trav
 
 TraverseFile::Loaded TraverseFile::load(const QString &path)
 {
+    Loaded loaded;
+    // A device or a FIFO would be read for ever or wait for a writer: the line
+    // reader's own open refuses them at once, without reading a byte.
+    {
+        FileLines probe;
+        if (!probe.open(path)) {
+            loaded.error = QStringLiteral("cannot read %1: %2").arg(path, probe.errorString());
+            return loaded;
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Loaded loaded;
         loaded.error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return loaded;
     }
     // A traverse has a few hundred lines at most; anything far larger is not one.
+    // Reading stops just past the limit, should the file grow meanwhile.
     constexpr qint64 MaxBytes = 4LL * 1024 * 1024;
-    if (file.size() > MaxBytes) {
-        Loaded loaded;
-        loaded.error = QStringLiteral("%1 is not a traverse file: it is far too large (%2 bytes)")
-                           .arg(path)
-                           .arg(file.size());
+    const QByteArray bytes = file.read(MaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        loaded.error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return loaded;
     }
-    return parse(file.readAll(), path);
+    if (bytes.size() > MaxBytes) {
+        loaded.error = QStringLiteral("%1 is not a traverse file: it is far too large (over %2 bytes)")
+                           .arg(path)
+                           .arg(MaxBytes);
+        return loaded;
+    }
+    return parse(bytes, path);
+}
+
+QStringList TraverseFile::records(const QString &text)
+{
+    QStringList records;
+    QString record;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted; // a doubled quote toggles twice: still inside
+        if (c == u'\n' && !quoted) {
+            if (record.endsWith(u'\r'))
+                record.chop(1);
+            records << std::exchange(record, QString());
+            continue;
+        }
+        record += c;
+    }
+    if (record.endsWith(u'\r'))
+        record.chop(1);
+    records << record;
+    return records;
 }
 
 TraverseFile::Loaded TraverseFile::parse(const QByteArray &bytes, const QString &name)
 {
     Loaded loaded;
-    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    // A name may hold a line end inside its quotes: the file is cut into records, not lines.
+    const QStringList lines = records(QString::fromUtf8(bytes));
     const auto notTraverse = [&](const QString &why) {
         loaded.error = QStringLiteral("%1 is not a traverse file: %2").arg(name, why);
         return loaded;

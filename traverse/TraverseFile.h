@@ -39,6 +39,8 @@ public:
     static QByteArray pointLine(const Traverse &traverse, int index);
     static QByteArray resultBytes(const Traverse &traverse);
 
+    // The file's records: ended by LF or CR LF outside quotes, without their ends.
+    static QStringList records(const QString &text);
     static QStringList splitCsv(const QString &line);
     static QString csvField(const QString &text);
 };

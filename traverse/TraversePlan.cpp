@@ -44,6 +44,16 @@ bool positiveNumber(double value)
     return std::isfinite(value) && value > 0;
 }
 
+bool inRange(double value, const SizeRange &range)
+{
+    return value >= range.smallest && value <= range.largest;
+}
+
+QString sizeNumber(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
 } // namespace
 
 QList<double> logTchebycheffFractions(DuctShape shape, int count)
@@ -121,9 +131,27 @@ PlanOutcome makeTraversePlan(const PlanRequest &request)
                             .arg(unit, QString::number(duct.width), QString::number(duct.height));
         return outcome;
     }
+    const SizeRange range = ductSizeRange(duct.unit);
+    if (round && !inRange(duct.width, range)) {
+        outcome.error =
+            QStringLiteral("the diameter must be from %1 to %2 %3, not %4")
+                .arg(sizeNumber(range.smallest), sizeNumber(range.largest), unit, sizeNumber(duct.width));
+        return outcome;
+    }
+    if (!round && (!inRange(duct.width, range) || !inRange(duct.height, range))) {
+        outcome.error = QStringLiteral("the width and height must be from %1 to %2 %3 each, not %4 x %5")
+                            .arg(sizeNumber(range.smallest), sizeNumber(range.largest), unit,
+                                 sizeNumber(duct.width), sizeNumber(duct.height));
+        return outcome;
+    }
     if (!std::isfinite(request.offset) || request.offset < 0) {
         outcome.error = QStringLiteral("the offset must be 0 or a positive number of %1, not %2")
                             .arg(unit, QString::number(request.offset));
+        return outcome;
+    }
+    if (request.offset > largestOffset(duct.unit)) {
+        outcome.error = QStringLiteral("the offset must be at most %1 %2, not %3")
+                            .arg(sizeNumber(largestOffset(duct.unit)), unit, sizeNumber(request.offset));
         return outcome;
     }
 
@@ -175,6 +203,8 @@ PlanOutcome makeTraversePlan(const PlanRequest &request)
     };
     const QList<double> along = fractionsFor(plan.pointsPerLine);
     const QList<double> across = round ? QList<double>() : fractionsFor(plan.lines);
+    for (double fraction : across)
+        plan.ports << planLength(fraction * duct.width);
     for (int line = 0; line < plan.lines; ++line) {
         // Round: line A enters at the top, the others follow around the duct at
         // 180/lines degrees; each crosses the centre to the opposite wall.
@@ -186,7 +216,7 @@ PlanOutcome makeTraversePlan(const PlanRequest &request)
             point.line = lineName(line);
             point.number = i + 1;
             point.fraction = along[i];
-            point.depth = along[i] * crossed + request.offset;
+            point.depth = planLength(along[i] * crossed + request.offset);
             if (round) {
                 point.x = portX - along[i] * std::cos(angle);
                 point.y = portY + along[i] * std::sin(angle);
@@ -199,6 +229,30 @@ PlanOutcome makeTraversePlan(const PlanRequest &request)
     }
     outcome.plan = plan;
     return outcome;
+}
+
+SizeRange ductSizeRange(LengthUnit unit)
+{
+    // 10 mm to 10 m; in inches about the same.
+    return unit == LengthUnit::Inch ? SizeRange{0.4, 400} : SizeRange{10, 10000};
+}
+
+double largestOffset(LengthUnit unit)
+{
+    return unit == LengthUnit::Inch ? 40 : 1000;
+}
+
+double planLength(double value)
+{
+    return std::round(value * 1000.0) / 1000.0;
+}
+
+QStringList portTexts(const TraversePlan &plan)
+{
+    QStringList texts;
+    for (int line = 0; line < plan.ports.size(); ++line)
+        texts << lineName(line) + u' ' + lengthText(plan.ports[line], plan.duct.unit);
+    return texts;
 }
 
 QString methodName(TraverseMethod method)

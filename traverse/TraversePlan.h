@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,7 +36,7 @@ struct TraversePoint {
     QString line;        // "A", "B", ... (rectangular: a port on the wide side; round: a diameter)
     int number = 0;      // 1 at the port wall
     double fraction = 0; // of the crossed dimension, from the port wall
-    double depth = 0;    // insertion depth in the duct's unit, offset included
+    double depth = 0;    // insertion depth in the duct's unit, offset included, to a thousandth
     // Where the point lies in the cross-section, as fractions of its bounding box
     // (x to the right, y down): for drawings.
     double x = 0;
@@ -49,6 +50,9 @@ struct TraversePlan {
     int lines = 0;
     double offset = 0;
     QList<TraversePoint> points; // line by line, each from the port wall
+    // Rectangular: where each line's port is drilled, from the edge of the width,
+    // in the duct's unit to a thousandth; empty for a round duct.
+    QList<double> ports;
 
     // The request that makes this plan again.
     PlanRequest request() const { return {duct, method, pointsPerLine, lines, offset}; }
@@ -60,6 +64,21 @@ struct PlanOutcome {
 };
 
 PlanOutcome makeTraversePlan(const PlanRequest &request);
+
+// The sizes a plan takes, in the unit's own terms: a duct a probe crosses by hand.
+// Anything outside is a typing slip (a missing decimal point, an exponent).
+struct SizeRange {
+    double smallest = 0;
+    double largest = 0;
+};
+SizeRange ductSizeRange(LengthUnit unit);
+double largestOffset(LengthUnit unit);
+
+// A length of the plan to a thousandth of its unit: the digits the plan keeps.
+double planLength(double value);
+
+// Each line's port as "A 60.0": the line and where to drill it along the width.
+QStringList portTexts(const TraversePlan &plan);
 
 // The log-Tchebycheff fractions for a count, empty when the method has none.
 QList<double> logTchebycheffFractions(DuctShape shape, int count);

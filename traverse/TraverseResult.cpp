@@ -37,8 +37,14 @@ TraverseResult computeResult(const Traverse &traverse)
     result.area = ductArea(setup.plan.duct);
     result.skipped = traverse.countIn(PointRecord::State::Skipped);
     result.pending = traverse.countIn(PointRecord::State::Pending);
-    result.designFlow = setup.designFlow;
+    // A design flow of 0 (a file edited by hand) is no design to compare with.
+    if (setup.designFlow && *setup.designFlow > 0)
+        result.designFlow = setup.designFlow;
     result.tolerancePercent = setup.tolerancePercent;
+
+    if (result.designFlow)
+        result.verdict =
+            result.complete() ? TraverseResult::Verdict::None : TraverseResult::Verdict::Incomplete;
 
     QList<int> valued;
     for (int i = 0; i < traverse.pointCount(); ++i) {
@@ -104,12 +110,31 @@ TraverseResult computeResult(const Traverse &traverse)
     }
     result.flowCubicMetresPerHour = result.flowCubicMetresPerSecond * 3600.0;
 
-    if (result.designFlow && *result.designFlow > 0) {
+    if (result.designFlow) {
         result.differencePercent = 100.0 * (result.flow() - *result.designFlow) / *result.designFlow;
         // A difference exactly at the tolerance passes, whatever the last bit of the division says.
-        result.pass = std::abs(result.differencePercent) <= result.tolerancePercent + 1e-9;
+        const bool within = std::abs(result.differencePercent) <= result.tolerancePercent + 1e-9;
+        if (result.complete()) {
+            result.pass = within;
+            result.verdict = within ? TraverseResult::Verdict::Pass : TraverseResult::Verdict::Fail;
+        }
     }
     return result;
+}
+
+QString verdictText(TraverseResult::Verdict verdict)
+{
+    switch (verdict) {
+    case TraverseResult::Verdict::Pass:
+        return QStringLiteral("PASS");
+    case TraverseResult::Verdict::Fail:
+        return QStringLiteral("FAIL");
+    case TraverseResult::Verdict::Incomplete:
+        return QStringLiteral("incomplete: no result");
+    case TraverseResult::Verdict::None:
+        break;
+    }
+    return QString();
 }
 
 QString velocityText(double value, const QString &unit)
@@ -135,8 +160,15 @@ QStringList resultLines(const TraverseResult &result, const Traverse &traverse)
                  .arg(result.skipped)
                  .arg(result.pending);
     lines << QStringLiteral("Area: %1 %2").arg(QString::number(result.area, 'f', 4), result.areaUnit());
+    const auto designLine = [&] {
+        return QStringLiteral("Design flow: %1 %2, tolerance %3 %")
+            .arg(QString::number(*result.designFlow, 'g', 10), result.flowUnit(),
+                 QString::number(result.tolerancePercent, 'g', 10));
+    };
     if (!result.valid()) {
         lines << QStringLiteral("No point has a value yet: no mean velocity, no flow.");
+        if (result.verdict == TraverseResult::Verdict::Incomplete)
+            lines << designLine() << QStringLiteral("Result: %1").arg(verdictText(result.verdict));
         return lines;
     }
     const QString unit = result.unit;
@@ -166,13 +198,10 @@ QStringList resultLines(const TraverseResult &result, const Traverse &traverse)
         lines << QStringLiteral("Mean temperature: %1 %2")
                      .arg(QString::number(*result.temperature, 'f', 1), result.temperatureUnit);
     if (result.designFlow) {
-        lines << QStringLiteral("Design flow: %1 %2, tolerance %3 %")
-                     .arg(QString::number(*result.designFlow, 'g', 10), result.flowUnit(),
-                          QString::number(result.tolerancePercent, 'g', 10));
+        lines << designLine();
         lines << QStringLiteral("Difference: %1%2 %: %3")
                      .arg(result.differencePercent >= 0 ? QStringLiteral("+") : QString(),
-                          QString::number(result.differencePercent, 'f', 1),
-                          result.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+                          QString::number(result.differencePercent, 'f', 1), verdictText(result.verdict));
     }
     return lines;
 }

@@ -17,6 +17,10 @@ namespace quorvane {
 struct TraverseResult {
     static constexpr double OutlierPercent = 20;
 
+    // The design check. No verdict before every point is taken, typed or skipped:
+    // the flow of a part of the points says nothing of the duct.
+    enum class Verdict { None, Incomplete, Pass, Fail };
+
     int points = 0; // with a value (taken or typed)
     int skipped = 0;
     int pending = 0;
@@ -44,9 +48,11 @@ struct TraverseResult {
     std::optional<double> designFlow; // in flowUnit()
     double tolerancePercent = 0;
     double differencePercent = 0;
-    bool pass = false;
+    bool pass = false;               // a complete traverse within the tolerance
+    Verdict verdict = Verdict::None; // None: no design flow, or no point with a value
 
     bool valid() const { return points > 0; }
+    bool complete() const { return pending == 0; }
     QString areaUnit() const { return imperial ? QStringLiteral("ft2") : QStringLiteral("m2"); }
     // The flow the design is compared with: m3/h or CFM.
     double flow() const { return imperial ? flowCfm : flowCubicMetresPerHour; }
@@ -57,6 +63,9 @@ struct TraverseResult {
 double ductArea(const Duct &duct);
 
 TraverseResult computeResult(const Traverse &traverse);
+
+// "PASS", "FAIL", "incomplete: no result"; empty for no verdict.
+QString verdictText(TraverseResult::Verdict verdict);
 
 // "label: value unit" lines, for the command line and the window.
 QStringList resultLines(const TraverseResult &result, const Traverse &traverse);

@@ -3,6 +3,7 @@
 #include "traverse/TraverseResult.h"
 #include "traverse/VelocityUnits.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,10 +18,67 @@ QColor heatColour(double share)
     return QColor::fromHsvF(float((1.0 - t) * 240.0 / 360.0), 0.85f, 0.95f);
 }
 
+namespace {
+
+// The text size of the ports' positions, from the whole area: the room they take
+// is known before the duct's own size is.
+double portTextPixels(const QRectF &area)
+{
+    return std::clamp(std::min(area.width(), area.height()) * 0.04, 8.0, 13.0);
+}
+
+// Rows above the duct for the ports' positions: a caption and up to two rows of numbers.
+constexpr double PortRows = 3.2;
+
+// Above a rectangular duct, over each line's name: where its port is drilled along
+// the width, from the left edge, as the plan gives it. Numbers too close for one
+// row alternate between two.
+void paintPorts(QPainter &painter, const QRectF &area, const QRectF &box, const TraversePlan &plan,
+                double nameTop)
+{
+    if (plan.ports.isEmpty())
+        return;
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(int(portTextPixels(area)));
+    painter.setFont(font);
+    painter.setPen(QColor(40, 40, 40));
+    const QFontMetricsF metrics(font);
+    const double row = metrics.height();
+    QStringList texts;
+    QList<double> centres;
+    for (int line = 0; line < plan.ports.size(); ++line) {
+        texts << lengthText(plan.ports[line], plan.duct.unit);
+        centres << box.left() + plan.ports[line] / plan.duct.width * box.width();
+    }
+    bool crowded = false;
+    for (int i = 1; i < texts.size(); ++i) {
+        const double room = centres[i] - centres[i - 1];
+        crowded =
+            crowded ||
+            room < (metrics.horizontalAdvance(texts[i]) + metrics.horizontalAdvance(texts[i - 1])) / 2 + 4;
+    }
+    const double firstRow = nameTop - row;
+    for (int i = 0; i < texts.size(); ++i) {
+        const double top = firstRow - (crowded && i % 2 == 1 ? row : 0.0);
+        const double width = metrics.horizontalAdvance(texts[i]) + 2;
+        painter.drawText(QRectF(centres[i] - width / 2, top, width, row), Qt::AlignCenter, texts[i]);
+    }
+    const double captionTop = firstRow - (crowded ? 2 : 1) * row;
+    painter.drawText(QRectF(box.left(), captionTop, std::max(box.width(), 10.0), row),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Ports from the left edge (%1):").arg(unitName(plan.duct.unit)));
+    painter.restore();
+}
+
+} // namespace
+
 QRectF ductRect(const QRectF &area, const Duct &duct, bool legend)
 {
     const double margin = std::max(14.0, std::min(area.width(), area.height()) * 0.08);
     QRectF room = area.adjusted(margin, margin, -margin, -margin);
+    if (duct.shape == DuctShape::Rectangular)
+        room.setTop(room.top() + PortRows * portTextPixels(area) * 1.25);
     if (legend)
         room.setBottom(room.bottom() - std::max(22.0, area.height() * 0.1));
     if (room.width() <= 0 || room.height() <= 0)
@@ -64,6 +122,7 @@ void paintDuct(QPainter &painter, const QRectF &area, const Traverse &traverse,
 
     // Each line from its port across the duct, and its name beside the port.
     painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+    double nameTop = box.top();
     for (int i = 0; i < traverse.pointCount(); ++i) {
         const TraversePoint &point = traverse.point(i);
         if (point.number != 1)
@@ -83,9 +142,13 @@ void paintDuct(QPainter &painter, const QRectF &area, const Traverse &traverse,
         const QPointF label = first - direction * (std::max(reach, toWall) + 0.8 * font.pixelSize());
         painter.save();
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(label.x() - 20, label.y() - 10, 40, 20), Qt::AlignCenter, point.line);
+        const QRectF name(label.x() - 20, label.y() - 10, 40, 20);
+        painter.drawText(name, Qt::AlignCenter, point.line);
         painter.restore();
+        nameTop = std::min(nameTop, label.y() - 0.6 * font.pixelSize());
     }
+    if (duct.shape == DuctShape::Rectangular)
+        paintPorts(painter, area, box, traverse.plan(), nameTop);
 
     const double radius = std::clamp(scale * 0.03, 3.0, 12.0);
     const double span = result.valid() ? result.highest - result.lowest : 0.0;

@@ -7,6 +7,7 @@
 #include "traverse/VelocityUnits.h"
 #include "traverse/ui/DuctView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -60,6 +62,7 @@ TraverseWindow::TraverseWindow(LiveSession &session, Dialogs &dialogs, QWidget *
     setObjectName(QStringLiteral("TraverseWindow"));
 
     auto *form = new QGroupBox(QStringLiteral("Duct and method"), this);
+    m_form = form;
     buildForm(form);
 
     m_table = new QTableWidget(0, 7, this);
@@ -71,8 +74,11 @@ TraverseWindow::TraverseWindow(LiveSession &session, Dialogs &dialogs, QWidget *
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->hide();
+    // Tab leaves the table for the buttons; the arrow keys choose the point.
+    m_table->setTabKeyNavigation(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(m_table, &QTableWidget::cellClicked, this, [this](int row) { selectPoint(row); });
+    // A row chosen by the mouse or the arrow keys is the point Space takes.
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { selectPoint(row); });
 
     m_drawing = new DuctView(this);
     m_drawing->setObjectName(QStringLiteral("Drawing"));
@@ -100,26 +106,34 @@ TraverseWindow::TraverseWindow(LiveSession &session, Dialogs &dialogs, QWidget *
     const auto button = [this](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
-        b->setFocusPolicy(Qt::NoFocus); // Space and Enter belong to Take
+        // Reached by Tab, but a click leaves the focus where it was (on the table,
+        // where Space takes the point).
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     m_takeButton = button("Take", QStringLiteral("&Take (Space)"));
     m_redoButton = button("Redo", QStringLiteral("&Redo"));
     m_skipButton = button("Skip", QStringLiteral("&Skip"));
     m_typeButton = button("TypeValue", QStringLiteral("T&ype a value..."));
-    m_finishButton = button("Finish", QStringLiteral("Save &result"));
+    m_finishButton = button("Finish", QStringLiteral("Sa&ve result"));
     connect(m_takeButton, &QPushButton::clicked, this, &TraverseWindow::Take_Click);
     connect(m_redoButton, &QPushButton::clicked, this, &TraverseWindow::Redo_Click);
     connect(m_skipButton, &QPushButton::clicked, this, &TraverseWindow::Skip_Click);
     connect(m_typeButton, &QPushButton::clicked, this, &TraverseWindow::TypeValue_Click);
     connect(m_finishButton, &QPushButton::clicked, this, &TraverseWindow::Finish_Click);
 
-    // A hand holding a probe presses the big keys; in a text box they stay text.
+    // A hand holding a probe presses the big keys. A button reached by Tab takes
+    // them as every button does; the form's fields keep them.
     for (const QKeySequence &key :
          {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto *shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, [this] {
-            if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            QWidget *focus = QApplication::focusWidget();
+            if (auto *pressed = qobject_cast<QAbstractButton *>(focus)) {
+                pressed->click();
+                return;
+            }
+            if (!focus || !m_form->isAncestorOf(focus))
                 Take_Click();
         });
     }
@@ -194,20 +208,23 @@ void TraverseWindow::buildForm(QWidget *form)
     m_design = edit("Design", QString());
     m_tolerance = edit("Tolerance", QStringLiteral("10"));
     m_widthLabel = new QLabel(form);
-    m_designUnit = new QLabel(QStringLiteral("Design flow (m3/h)"), form);
+    m_widthLabel->setBuddy(m_width);
+    m_designUnit = new QLabel(form);
+    m_designUnit->setBuddy(m_design);
 
-    layout->addRow(QStringLiteral("Name"), m_name);
-    layout->addRow(QStringLiteral("Shape"), m_shape);
+    // Alt and a letter reach every field and button of the window: no two share one.
+    layout->addRow(QStringLiteral("&Name"), m_name);
+    layout->addRow(QStringLiteral("Sh&ape"), m_shape);
     layout->addRow(m_widthLabel, m_width);
-    layout->addRow(QStringLiteral("Height"), m_height);
-    layout->addRow(QStringLiteral("Unit"), m_unit);
-    layout->addRow(QStringLiteral("Method"), m_method);
-    layout->addRow(QStringLiteral("Points per line"), m_points);
-    layout->addRow(QStringLiteral("Lines"), m_lines);
-    layout->addRow(QStringLiteral("Port offset"), m_offset);
-    layout->addRow(QStringLiteral("Dwell (s)"), m_dwell);
+    layout->addRow(QStringLiteral("&Height"), m_height);
+    layout->addRow(QStringLiteral("&Unit"), m_unit);
+    layout->addRow(QStringLiteral("&Method"), m_method);
+    layout->addRow(QStringLiteral("Po&ints per line"), m_points);
+    layout->addRow(QStringLiteral("&Lines"), m_lines);
+    layout->addRow(QStringLiteral("Port o&ffset"), m_offset);
+    layout->addRow(QStringLiteral("Dw&ell (s)"), m_dwell);
     layout->addRow(m_designUnit, m_design);
-    layout->addRow(QStringLiteral("Tolerance (%)"), m_tolerance);
+    layout->addRow(QStringLiteral("Toleran&ce (%)"), m_tolerance);
 
     auto *plan = new QPushButton(QStringLiteral("&Plan..."), form);
     plan->setObjectName(QStringLiteral("Plan"));
@@ -227,10 +244,13 @@ void TraverseWindow::buildForm(QWidget *form)
 void TraverseWindow::showShape()
 {
     const bool round = m_shape->currentIndex() == 0;
-    m_widthLabel->setText(round ? QStringLiteral("Diameter") : QStringLiteral("Width (ports)"));
+    m_widthLabel->setText(round ? QStringLiteral("&Diameter") : QStringLiteral("&Width (ports)"));
+    // A round duct has no height of its own: none is shown greyed.
+    if (round)
+        m_height->clear();
     m_height->setEnabled(!round);
-    m_designUnit->setText(m_unit->currentIndex() == 1 ? QStringLiteral("Design flow (CFM)")
-                                                      : QStringLiteral("Design flow (m3/h)"));
+    m_designUnit->setText(m_unit->currentIndex() == 1 ? QStringLiteral("Desi&gn flow (CFM)")
+                                                      : QStringLiteral("Desi&gn flow (m3/h)"));
 }
 
 std::optional<TraverseSetup> TraverseWindow::setupFromForm()
@@ -275,8 +295,10 @@ std::optional<TraverseSetup> TraverseWindow::setupFromForm()
     setup.name = m_name->text().trimmed();
     setup.created = QDateTime::currentDateTime();
     const std::optional<double> dwell = numberIn(m_dwell->text());
-    if (!dwell || *dwell <= 0 || *dwell > 600)
-        return refuse(QStringLiteral("The dwell time must be a number of seconds above 0 and up to 600."));
+    if (!dwell)
+        return refuse(QStringLiteral("The dwell time must be a number of seconds, such as 5."));
+    if (const QString why = dwellProblem(*dwell); !why.isEmpty())
+        return refuse(QStringLiteral("Dwell time: %1.").arg(why));
     setup.dwellSeconds = *dwell;
     const QString flowUnit =
         request.duct.unit == LengthUnit::Inch ? QStringLiteral("CFM") : QStringLiteral("m3/h");
@@ -363,14 +385,22 @@ void TraverseWindow::Open_Click()
 
 void TraverseWindow::startTraverse(Traverse traverse, const QString &file, bool resultsStale)
 {
+    // Nothing of the traverse before stays: the progress of its last take goes too.
     m_traverse = std::move(traverse);
     m_file = file;
     m_resultsStale = resultsStale;
     m_lastDone = -1;
+    m_taking = -1;
     m_current = m_traverse->nextPending();
-    m_table->setRowCount(m_traverse->pointCount());
-    for (int i = 0; i < m_traverse->pointCount(); ++i)
-        fillRow(i);
+    m_progress->setValue(0);
+    m_progress->setFormat(QString());
+    {
+        // Rows made and dropped here are no choice of the user's.
+        const QSignalBlocker quiet(m_table);
+        m_table->setRowCount(m_traverse->pointCount());
+        for (int i = 0; i < m_traverse->pointCount(); ++i)
+            fillRow(i);
+    }
     setWindowTitle(QStringLiteral("%1 - %2").arg(Title, QFileInfo(file).fileName()));
     // Out of the form: Space and Enter now take points.
     m_table->setFocus();
@@ -388,7 +418,8 @@ QString TraverseWindow::pointName(int index) const
 
 void TraverseWindow::selectPoint(int index)
 {
-    if (!m_traverse || m_take.running() || index < 0 || index >= m_traverse->pointCount())
+    if (!m_traverse || m_take.running() || index < 0 || index >= m_traverse->pointCount() ||
+        index == m_current)
         return;
     m_current = index;
     refresh();
@@ -428,7 +459,7 @@ void TraverseWindow::Redo_Click()
 
 void TraverseWindow::startTake(int index)
 {
-    const QString refusal = m_take.start(int(std::lround(m_traverse->setup().dwellSeconds * 1000)));
+    const QString refusal = m_take.start(m_traverse->dwellMs());
     if (!refusal.isEmpty()) {
         say(refusal, true);
         return;

@@ -80,6 +80,7 @@ private:
     int m_taking = -1;
     int m_lastDone = -1;
 
+    QWidget *m_form = nullptr;
     QLineEdit *m_name = nullptr;
     QComboBox *m_shape = nullptr;
     QLineEdit *m_width = nullptr;
