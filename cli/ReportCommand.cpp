@@ -15,7 +15,7 @@ struct TextOption {
     const char *help;
 };
 
-// The project fields, remembered between reports (ReportDetails).
+// The report's fields; project to operator (not calibrated) are remembered between reports (ReportDetails).
 constexpr TextOption TextOptions[] = {
     {"title", "T", "the report's title (default: Measurement report, or Duct traverse report)"},
     {"project", "T", "the project"},
@@ -48,6 +48,9 @@ CliCommand reportCommand()
               << option("interval", "I",
                         "the interval table's step: 1m, 5m, 15m, 1h or 1d (default: at most 50 rows)")
               << option("paper", "P", "a4 or letter (default: letter in a US locale, else a4)");
+    c.options << QCommandLineOption(
+        QStringLiteral("no-remembered"),
+        QStringLiteral("leave the remembered project fields out: only the fields given are printed"));
     c.positionals = {
         {QStringLiteral("FILE"), QStringLiteral("the recording, datalogger or traverse file"), {}}};
     c.description = QStringLiteral(
@@ -58,13 +61,21 @@ CliCommand reportCommand()
         "statistics as `quorvane-cli stats` gives them (one row per unit), with\n"
         "--design and --tolerance the measured mean against the design value and PASS\n"
         "or FAIL, the samples left out and the gaps, and the interval table on the\n"
-        "following pages. Every page has a footer with the program, its version, when\n"
+        "following pages. The design value and the limits are in one unit: --unit, by\n"
+        "default the first unit of the range; when the meter's unit changed, the chart\n"
+        "shows that unit and the rows of the others get no verdict and no time above\n"
+        "or below. Every page has a footer with the program, its version, when\n"
         "the report was made and \"page N of M\". The text is real, selectable text with\n"
         "the fonts embedded; numbers use a decimal point whatever the locale. OUT is\n"
         "written beside and renamed at the end: a failed report leaves no half PDF.\n"
-        "The project fields given (--title to --notes) are remembered for the next\n"
-        "report, here and in the window's report dialog; a field not given is taken\n"
-        "from there, and an empty one (--notes \"\") clears it. No display is needed.\n"
+        "The fields that stay the same from one point to the next (--project,\n"
+        "--location, --instrument, --serial, --operator) are remembered for the next\n"
+        "report, here and in the window's report dialog; one not given is taken from\n"
+        "there and said on standard error (\"Using remembered ...\"), an empty one\n"
+        "(--operator \"\") clears it, and --no-remembered leaves them all out of this\n"
+        "report. The title, the point, the calibration date and the notes are never\n"
+        "remembered: a report carries them only when they are given. No display is\n"
+        "needed.\n"
         "\n"
         "A traverse file (as `quorvane-cli traverse` and the Traverse window save it) is\n"
         "recognised by its first line and gets a report of its own: the same title,\n"
@@ -75,8 +86,8 @@ CliCommand reportCommand()
         "coefficient of variation, the points more than 20 % from the mean, the mean\n"
         "temperature, and the design flow with PASS or FAIL when the traverse has one.\n"
         "It takes the project fields and --paper; the options of a recording (--field,\n"
-        "--from, --to, --upper, --lower, --date, --interval, --design, --tolerance) are\n"
-        "refused with a traverse file.\n"
+        "--from, --to, --upper, --lower, --date, --unit, --interval, --design,\n"
+        "--tolerance) are refused with a traverse file.\n"
         "\n"
         "Examples:\n"
         "  quorvane-cli report run.txt -o run.pdf --project \"Clinic wing B\" --point \"AHU-2 supply\"\n"

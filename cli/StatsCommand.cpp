@@ -49,6 +49,9 @@ QList<QCommandLineOption> statsRangeOptions()
         option("upper", "V", "upper limit: samples and time above it"),
         option("lower", "V", "lower limit: samples and time below it"),
         option("date", "D", "the date of the file's first line, YYYY-MM-DD: every time stamp gets its date"),
+        option("unit", "U",
+               "the unit the limits (and a report's design value) are in, as the file writes it "
+               "(default: the first unit of the range); the other units are not held against them"),
     };
 }
 
@@ -110,6 +113,12 @@ std::optional<StatsRequest> statsRequest(const QCommandLineParser &parser, QStri
             return fail(QStringLiteral("date"), QStringLiteral("'%1' is not a date YYYY-MM-DD").arg(v));
         r.options.date = date;
     }
+    if (parser.isSet(QStringLiteral("unit"))) {
+        const QString v = parser.value(QStringLiteral("unit")).trimmed();
+        if (v.isEmpty())
+            return fail(QStringLiteral("unit"), QStringLiteral("give a unit, such as m/s"));
+        r.options.unit = v;
+    }
     return r;
 }
 
@@ -126,10 +135,11 @@ std::optional<RecordingStatistics> readStatistics(const StatsRequest &request, c
         return std::nullopt;
     }
     options.from = std::max<qint64>(1, options.from);
-    if (options.to && *options.to <= options.from) {
+    // One record is a range too: the statistics of one sample.
+    if (options.to && *options.to < options.from) {
         status = badArguments(
             streams, command,
-            QStringLiteral("--from %1 --to %2: End record <= Start record").arg(startText, request.toText));
+            QStringLiteral("--from %1 --to %2: End record < Start record").arg(startText, request.toText));
         return std::nullopt;
     }
     qint64 reported = 0;
@@ -186,6 +196,19 @@ std::optional<RecordingStatistics> readStatistics(const StatsRequest &request, c
         status = InputRejected;
         return std::nullopt;
     }
+    if (options.unit && !s.limitedUnit()) {
+        QStringList units;
+        for (const UnitStatistics &u : s.units)
+            units << (u.unit.isEmpty() ? QStringLiteral("(none)") : u.unit);
+        status = badArguments(streams, command,
+                              QStringLiteral("--unit %1: %2 has no sample in %1 in records %3 to %4 (its "
+                                             "units there: %5); give one of them")
+                                  .arg(*options.unit, file)
+                                  .arg(s.firstRecord)
+                                  .arg(s.lastRecord)
+                                  .arg(units.join(QStringLiteral(", "))));
+        return std::nullopt;
+    }
     status = s.skipped.notRecording > 0 ? InputRejected : Done;
     return s;
 }
@@ -201,7 +224,9 @@ CliCommand statsCommand()
                                     QStringLiteral("FORMAT"));
     c.positionals = {{QStringLiteral("FILE"), QStringLiteral("the recording or datalogger file"), {}}};
     c.description = QStringLiteral(
-        "Reads FILE once, line by line, in the same small memory whatever its length, and\n"
+        "Reads FILE once, line by line, in a memory that does not grow with its length\n"
+        "(about 40 bytes for each distinct value of a unit, of which a meter has a few\n"
+        "thousand), and\n"
         "writes the statistics of one field to standard output: samples used and left\n"
         "out (OL/-OL, NO COM, HOLD, empty, not a number, lines without the recording\n"
         "layout), first and last time stamp and duration (a time earlier than the line\n"
@@ -211,7 +236,9 @@ CliCommand statsCommand()
         "spreadsheet's PERCENTILE.INC), the median interval between time stamps and\n"
         "every gap longer than 10 times it, with limits the samples and the time above\n"
         "and below them (a sample stands until the next time stamp; before a gap and at\n"
-        "the end, for the median interval), one row per unit when the unit changes, and\n"
+        "the end, for the median interval), one row per unit when the unit changes (the\n"
+        "limits are in one unit, --unit, by default the first: the others are not held\n"
+        "against them), and\n"
         "an interval table aligned to the clock (1 min, 5 min, 15 min, 1 h or 1 d, at\n"
         "most 50 rows where a step allows). Samples are given in the meter's resolution,\n"
         "what is computed from them with one decimal more; numbers always have a decimal\n"
@@ -220,9 +247,11 @@ CliCommand statsCommand()
         "JSON keys: file, field, records{first,last,total}, date, first, last,\n"
         "duration_s, samples, skipped{total,overload,no_com,hold,empty,not_number,\n"
         "not_recording,not_recording_lines}, median_interval_s, gap_count,\n"
-        "gaps[{start,length_s}], limits{upper,lower}, units[{unit,samples,decimals,min,\n"
-        "min_at,max,max_at,mean,sd,median,p5,p95,above_samples,above_s,below_samples,\n"
-        "below_s}], interval_s, intervals[{start,unit,samples,min,mean,max}]. A time\n"
+        "gaps[{start,length_s}], limits{upper,lower,unit}, units[{unit,samples,decimals,\n"
+        "min,min_at,max,max_at,mean,sd,median,p5,p95,limited,above_samples,above_s,\n"
+        "below_samples,below_s}], interval_s, intervals[{start,unit,samples,min,mean,\n"
+        "max}]. limits.unit is the unit the limits are for (null without limits);\n"
+        "limited is true for that unit's row only. A time\n"
         "stamp is {day (from 1), time, datetime (ISO 8601 with --date, else null),\n"
         "elapsed_s (from the first time stamp)}.\n"
         "\n"

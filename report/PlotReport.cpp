@@ -3,7 +3,6 @@
 #include "common/OutputFile.h"
 #include "platform/Dialogs.h"
 #include "report/RecordingReport.h"
-#include "report/ReportChart.h"
 #include "report/ReportDialog.h"
 #include "stats/StatsFormat.h"
 #include "stats/StatsReader.h"
@@ -40,6 +39,7 @@ bool PlotReport::write(const PlotReportSource &source, const ReportRequest &requ
     options.date = request.date;
     options.upper = request.upper;
     options.lower = request.lower;
+    options.unit = request.unit;
     const StatsReadResult read = StatsReader::read(source.file, options);
     if (!read.read) {
         *problem = QStringLiteral("%1 cannot be read: %2").arg(source.file, read.problem);
@@ -59,14 +59,20 @@ bool PlotReport::write(const PlotReportSource &source, const ReportRequest &requ
                 .arg(s.lastRecord);
         return false;
     }
+    if (request.unit && !s.limitedUnit()) {
+        *problem = QStringLiteral("%1 has no sample in %2 in records %3 to %4: choose another unit.")
+                       .arg(source.file, *request.unit)
+                       .arg(s.firstRecord)
+                       .arg(s.lastRecord);
+        return false;
+    }
     RecordingReportInput input;
     input.file = source.file;
     input.statistics = s;
     input.details = request.details;
     input.madeAt = QDateTime::currentDateTime();
-    if (!ReportChart::load(source.file, source.field, s.firstRecord, s.lastRecord, input.chart, problem))
+    if (!RecordingReport::loadChart(input, problem))
         return false;
-    input.chart.leftTitle = RecordingReport::chartTitle(s);
     QString why;
     if (!RecordingReport::write(input, request.output, &why)) {
         *problem = QStringLiteral("%1 cannot be written: %2. Choose a folder you can write to.")
@@ -85,7 +91,13 @@ bool PlotReport::run(QWidget *parent, const PlotReportSource &source, Dialogs &d
     }
     ReportRequest initial;
     initial.details = ReportDetails::remembered();
-    ReportDialog dialog(initial, parent);
+    // The units of the range, for the unit the limits and the design value are in.
+    QStringList units;
+    const StatsReadResult read = StatsReader::read(source.file, optionsFor(source));
+    if (read.read)
+        for (const UnitStatistics &u : read.statistics.units)
+            units << u.unit;
+    ReportDialog dialog(initial, units, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     ReportRequest request = dialog.request();

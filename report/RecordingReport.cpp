@@ -1,9 +1,13 @@
 #include "report/RecordingReport.h"
 
 #include "common/NumberText.h"
+#include "plot/PlotFileReader.h"
+#include "recording/FileLines.h"
+#include "recording/RecordingFile.h"
 #include "report/ReportChart.h"
 #include "report/ReportHeader.h"
 #include "report/ReportLayout.h"
+#include "stats/StatsAccumulator.h"
 #include "stats/StatsFormat.h"
 
 #include <QFileInfo>
@@ -31,6 +35,59 @@ QString fieldTitle(StatsField field)
     return field == StatsField::Value ? QStringLiteral("value") : QStringLiteral("temperature or area");
 }
 
+// A time label with its day: "2026-03-02 06:00" with the date, else "day 2 06:00".
+QString dayLabel(qint64 day, const QString &timeOfDay, const std::optional<QDate> &date)
+{
+    const QString clock = timeOfDay.trimmed().left(5);
+    if (date)
+        return date->addDays(day).toString(Qt::ISODate) + QStringLiteral("<br>") + clock;
+    return QStringLiteral("day %1 %2").arg(day + 1).arg(clock);
+}
+
+// The chart's labels again, with the day of the record each stands at. The
+// chart's points are the records from..to as ReportChart lays them out: one
+// each, or folded `fold` records to a point past MaxPoints. Days are counted as
+// the statistics count them: from the file's first line, a time earlier than
+// the line before being the next day's.
+bool labelDays(const QString &path, qint64 from, qint64 to, const std::optional<QDate> &date,
+               ChartModel &chart, QString *problem)
+{
+    FileLines lines;
+    if (!lines.open(path)) {
+        *problem = lines.errorString();
+        return false;
+    }
+    const qint64 records = std::max<qint64>(1, to - from + 1);
+    const qint64 fold = records >= ChartModel::MaxPoints ? (records + 1799) / 1800 : 1;
+    const int k = chart.labelEvery();
+    QByteArrayView line;
+    qint64 lineNumber = 0, record = 0, day = 0;
+    Tenths previous = -1;
+    while (record < to && lines.readLine(line, 4096)) {
+        if (++lineNumber == 1 && StatsAccumulator::isHeading(line))
+            continue;
+        ++record;
+        if (!RecordingFile::hasLayout(line, nullptr))
+            continue;
+        const std::optional<Tenths> time = StatsAccumulator::timeOfDay(RecordingFile::fieldOf(line, 0));
+        if (!time)
+            continue;
+        if (previous >= 0 && *time < previous)
+            ++day;
+        previous = *time;
+        if (record < from || (record - from) % fold != 0)
+            continue;
+        const qint64 point = (record - from) / fold + 1;
+        if (isLabelledPoint(point, k) && point <= chart.numPoints())
+            chart.setLabel(int(point), dayLabel(day, chart.label(int(point)), date));
+    }
+    if (lines.error() != 0) {
+        *problem = lines.errorString();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<DesignCheck> RecordingReport::designCheck(const UnitStatistics &unit,
@@ -48,10 +105,23 @@ std::optional<DesignCheck> RecordingReport::designCheck(const UnitStatistics &un
 
 QString RecordingReport::chartTitle(const RecordingStatistics &statistics)
 {
-    QStringList units;
-    for (const UnitStatistics &u : statistics.units)
-        units << (u.unit == u"C" || u.unit == u"F" ? QStringLiteral("degree ") + u.unit : u.unit);
-    return units.join(QStringLiteral(" / "));
+    const UnitStatistics *unit = statistics.limitedUnit();
+    if (!unit)
+        return QString();
+    return unit->unit == u"C" || unit->unit == u"F" ? QStringLiteral("degree ") + unit->unit : unit->unit;
+}
+
+bool RecordingReport::loadChart(RecordingReportInput &input, QString *problem)
+{
+    const RecordingStatistics &s = input.statistics;
+    if (!ReportChart::load(input.file, s.options.field, s.firstRecord, s.lastRecord, input.chart, problem))
+        return false;
+    input.chart.leftTitle = chartTitle(s);
+    // Times of day alone repeat from one day to the next.
+    if (s.first / TenthsPerDay != s.last / TenthsPerDay &&
+        !labelDays(input.file, s.firstRecord, s.lastRecord, s.options.date, input.chart, problem))
+        return false;
+    return true;
 }
 
 void RecordingReport::lay(const RecordingReportInput &input, ReportLayout &layout)
@@ -123,21 +193,43 @@ void RecordingReport::lay(const RecordingReportInput &input, ReportLayout &layou
                  {left(QStringLiteral("Unit")), left(QStringLiteral("Minimum first at")),
                   left(QStringLiteral("Maximum first at"))},
                  rows);
+
+    // The limits and the design value are in one unit; a value in another is another quantity.
+    const UnitStatistics *judged = s.limitedUnit();
+    const QString judgedName = judged ? unitName(judged->unit) : QString();
+    const bool design = d.design && d.tolerance && *d.design != 0 && judged;
+    QStringList others;
+    for (const UnitStatistics &u : s.units)
+        if (!u.limited)
+            others << unitName(u.unit);
+    if ((upper || lower || design) && !others.isEmpty()) {
+        layout.space(4);
+        layout.paragraph(QStringLiteral("The unit changed during the recording. The %1 are in %2, the unit "
+                                        "the chart shows; the rows in %3 are not held against them.")
+                             .arg(upper || lower ? (design ? QStringLiteral("limits and the design value")
+                                                           : QStringLiteral("limits"))
+                                                 : QStringLiteral("design value"),
+                                  judgedName, others.join(QStringLiteral(", "))),
+                         8.5, false, QColor(90, 90, 90));
+    }
     if (upper || lower) {
         layout.space(6);
         rows.clear();
+        const QString none = QStringLiteral("-");
         for (const UnitStatistics &u : s.units) {
+            const bool held = u.limited;
             std::vector<Cell> row{left(unitName(u.unit))};
-            row.push_back(right(upper ? QString::number(u.aboveSamples) : QStringLiteral("-")));
-            row.push_back(right(upper ? StatsFormat::duration(u.aboveSeconds) : QStringLiteral("-")));
-            row.push_back(right(lower ? QString::number(u.belowSamples) : QStringLiteral("-")));
-            row.push_back(right(lower ? StatsFormat::duration(u.belowSeconds) : QStringLiteral("-")));
+            row.push_back(right(upper && held ? QString::number(u.aboveSamples) : none));
+            row.push_back(right(upper && held ? StatsFormat::duration(u.aboveSeconds) : none));
+            row.push_back(right(lower && held ? QString::number(u.belowSamples) : none));
+            row.push_back(right(lower && held ? StatsFormat::duration(u.belowSeconds) : none));
             rows.push_back(row);
         }
+        const QString in = judged ? u' ' + judged->unit : QString();
         const QString above =
-            upper ? QStringLiteral("Above %1").arg(generalNumber(*upper)) : QStringLiteral("Above");
+            upper ? QStringLiteral("Above %1%2").arg(generalNumber(*upper), in) : QStringLiteral("Above");
         const QString below =
-            lower ? QStringLiteral("Below %1").arg(generalNumber(*lower)) : QStringLiteral("Below");
+            lower ? QStringLiteral("Below %1%2").arg(generalNumber(*lower), in) : QStringLiteral("Below");
         layout.table({0.2, 0.2, 0.2, 0.2, 0.2},
                      {left(QStringLiteral("Unit")), right(above + QStringLiteral(": samples")),
                       right(above + QStringLiteral(": time")), right(below + QStringLiteral(": samples")),
@@ -145,35 +237,29 @@ void RecordingReport::lay(const RecordingReportInput &input, ReportLayout &layou
                      rows);
     }
 
-    if (d.design && d.tolerance) {
-        layout.heading(QStringLiteral("Design check"));
+    if (design) {
+        layout.heading(QStringLiteral("Design check (%1)").arg(judgedName));
         rows.clear();
-        bool allPass = true;
-        for (const UnitStatistics &u : s.units) {
-            const std::optional<DesignCheck> check = designCheck(u, d);
-            if (!check)
-                continue;
-            allPass = allPass && check->pass;
-            rows.push_back({left(unitName(u.unit)), right(generalNumber(*d.design)),
-                            right(QStringLiteral("± %1 %").arg(generalNumber(*d.tolerance))),
-                            right(StatsFormat::number(check->mean, u.decimals + 1)),
-                            right((check->difference > 0 ? QStringLiteral("+") : QString()) +
-                                  StatsFormat::number(check->difference, 1) + QStringLiteral(" %")),
-                            right(check->pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))});
-        }
+        const std::optional<DesignCheck> check = designCheck(*judged, d);
+        rows.push_back({left(judgedName), right(generalNumber(*d.design)),
+                        right(QStringLiteral("± %1 %").arg(generalNumber(*d.tolerance))),
+                        right(StatsFormat::number(check->mean, judged->decimals + 1)),
+                        right((check->difference > 0 ? QStringLiteral("+") : QString()) +
+                              StatsFormat::number(check->difference, 1) + QStringLiteral(" %")),
+                        right(check->pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))});
         layout.table({0.16, 0.16, 0.16, 0.18, 0.18, 0.16},
                      {left(QStringLiteral("Unit")), right(QStringLiteral("Design")),
                       right(QStringLiteral("Tolerance")), right(QStringLiteral("Measured mean")),
                       right(QStringLiteral("Difference")), right(QStringLiteral("Result"))},
                      rows);
-        if (s.units.size() > 1)
-            layout.paragraph(
-                QStringLiteral("The unit changed during the recording: each unit is checked on its own."),
-                8.5, false, QColor(90, 90, 90));
+        if (!others.isEmpty())
+            layout.paragraph(QStringLiteral("No verdict for %1: the design value is in %2.")
+                                 .arg(others.join(QStringLiteral(", ")), judgedName),
+                             8.5, false, QColor(90, 90, 90));
         layout.space(4);
         layout.paragraph(QStringLiteral("Result: ") +
-                             (allPass ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
-                         13, true, allPass ? QColor(20, 120, 50) : QColor(190, 30, 30));
+                             (check->pass ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
+                         13, true, check->pass ? QColor(20, 120, 50) : QColor(190, 30, 30));
     }
 
     const SkippedSamples &k = s.skipped;

@@ -15,28 +15,33 @@ template <typename Use> void withSettings(Use &&use)
     use(settings);
 }
 
-struct Field {
-    const char *key;
-    QString ReportDetails::*member;
-};
+QString settingsKey(const char *name)
+{
+    return QStringLiteral("report/") + QLatin1StringView(name);
+}
 
-constexpr Field Fields[] = {
-    {"report/title", &ReportDetails::title},           {"report/project", &ReportDetails::project},
-    {"report/location", &ReportDetails::location},     {"report/point", &ReportDetails::point},
-    {"report/instrument", &ReportDetails::instrument}, {"report/serial", &ReportDetails::serial},
-    {"report/calibrated", &ReportDetails::calibrated}, {"report/operator", &ReportDetails::operatorName},
-    {"report/notes", &ReportDetails::notes},
-};
+// Kept by earlier versions, which carried them into the next report of another point.
+constexpr const char *Forgotten[] = {"title", "point", "calibrated", "notes"};
 
 } // namespace
+
+const std::vector<ReportDetails::RememberedField> &ReportDetails::rememberedFields()
+{
+    static const std::vector<RememberedField> fields{
+        {"project", &ReportDetails::project},       {"location", &ReportDetails::location},
+        {"instrument", &ReportDetails::instrument}, {"serial", &ReportDetails::serial},
+        {"operator", &ReportDetails::operatorName},
+    };
+    return fields;
+}
 
 ReportDetails ReportDetails::remembered()
 {
     ReportDetails details;
     details.paper = defaultPaper();
     withSettings([&](QSettings &s) {
-        for (const Field &f : Fields)
-            details.*f.member = s.value(QLatin1StringView(f.key)).toString();
+        for (const RememberedField &f : rememberedFields())
+            details.*f.member = s.value(settingsKey(f.name)).toString();
     });
     return details;
 }
@@ -44,8 +49,10 @@ ReportDetails ReportDetails::remembered()
 void ReportDetails::remember() const
 {
     withSettings([&](QSettings &s) {
-        for (const Field &f : Fields)
-            s.setValue(QLatin1StringView(f.key), this->*f.member);
+        for (const RememberedField &f : rememberedFields())
+            s.setValue(settingsKey(f.name), this->*f.member);
+        for (const char *name : Forgotten)
+            s.remove(settingsKey(name));
     });
 }
 

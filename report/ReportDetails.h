@@ -1,12 +1,15 @@
 #pragma once
 // What a report says besides the numbers: its title and the project fields a
-// client expects, the design value and tolerance, the paper. The fields are
-// remembered in the program's settings, so the next report starts from them.
+// client expects, the design value and tolerance, the paper. The fields that
+// stay the same from one measuring point to the next (project, location,
+// instrument, serial number, operator) are remembered in the program's
+// settings; the title, the point and the notes belong to one report only.
 
 #include <QPageSize>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace quorvane {
 
@@ -24,9 +27,16 @@ struct ReportDetails {
     std::optional<double> tolerance; // percent either side of the design value
     QPageSize::PageSizeId paper = QPageSize::A4;
 
-    // The remembered text fields (not the design value, which belongs to one point,
-    // nor the paper, which follows the locale unless asked for).
+    // A field kept for the next report: its name (also the command-line option) and where it goes.
+    struct RememberedField {
+        const char *name;
+        QString ReportDetails::*member;
+    };
+    static const std::vector<RememberedField> &rememberedFields();
+
+    // The remembered fields, the others empty (the paper: the locale's).
     static ReportDetails remembered();
+    // Keeps this report's remembered fields for the next one.
     void remember() const;
 
     // Letter where the system's locale is one that uses it, else A4.

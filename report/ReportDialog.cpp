@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -37,7 +39,8 @@ bool readNumber(const QLineEdit *edit, std::optional<double> &value)
 
 } // namespace
 
-ReportDialog::ReportDialog(const ReportRequest &initial, QWidget *parent) : QDialog(parent)
+ReportDialog::ReportDialog(const ReportRequest &initial, const QStringList &units, QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Report"));
     auto *form = new QFormLayout;
@@ -66,12 +69,36 @@ ReportDialog::ReportDialog(const ReportRequest &initial, QWidget *parent) : QDia
     form->addRow(QStringLiteral("&Notes:"), m_notes);
     m_date = line("date", QStringLiteral("Date of the &first line:"),
                   initial.date ? initial.date->toString(Qt::ISODate) : QString());
-    m_date->setPlaceholderText(QStringLiteral("YYYY-MM-DD, or empty: date not recorded"));
+    const QString dateHint = QStringLiteral("YYYY-MM-DD, or empty: date not recorded");
+    m_date->setPlaceholderText(dateHint);
+    m_date->setToolTip(dateHint);
+    // Wide enough for the whole hint: a form gives a field no more than its size hint at first.
+    {
+        QStyleOptionFrame option;
+        option.initFrom(m_date);
+        option.lineWidth = m_date->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_date);
+        const QFontMetrics metrics(m_date->font());
+        // The line edit keeps 2 pixels either side of its text.
+        const QSize text(metrics.horizontalAdvance(dateHint) + 2 * 2 + 2, metrics.height());
+        m_date->setMinimumWidth(
+            m_date->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, m_date).width());
+    }
     m_upper = line("upper", QStringLiteral("&Upper limit:"), numberOrEmpty(initial.upper));
     m_lower = line("lower", QStringLiteral("Lo&wer limit:"), numberOrEmpty(initial.lower));
     m_design = line("design", QStringLiteral("D&esign value:"), numberOrEmpty(initial.details.design));
     m_tolerance =
         line("tolerance", QStringLiteral("Tole&rance (%):"), numberOrEmpty(initial.details.tolerance));
+    m_unit = new QComboBox(this);
+    m_unit->setObjectName(QStringLiteral("unit"));
+    for (const QString &unit : units)
+        m_unit->addItem(unit.isEmpty() ? QStringLiteral("(no unit)") : unit, unit);
+    if (units.isEmpty())
+        m_unit->addItem(QStringLiteral("the first unit of the file"));
+    if (initial.unit && units.contains(*initial.unit))
+        m_unit->setCurrentIndex(int(units.indexOf(*initial.unit)));
+    m_unit->setToolTip(QStringLiteral("The unit the limits and the design value are in; the rows of other "
+                                      "units get no verdict."));
+    form->addRow(QStringLiteral("Unit of li&mits and design:"), m_unit);
     m_paper = new QComboBox(this);
     m_paper->setObjectName(QStringLiteral("paper"));
     m_paper->addItems({QStringLiteral("A4"), QStringLiteral("Letter")});
@@ -100,6 +127,9 @@ std::optional<ReportRequest> ReportDialog::read(QString &problem) const
         r.details.*member = edit->text();
     r.details.notes = m_notes->toPlainText();
     r.details.paper = m_paper->currentIndex() == 1 ? QPageSize::Letter : QPageSize::A4;
+    r.unit.reset();
+    if (m_unit->currentData().isValid())
+        r.unit = m_unit->currentData().toString();
     const QString dateText = m_date->text().trimmed();
     r.date.reset();
     if (!dateText.isEmpty()) {

@@ -156,15 +156,83 @@ void ReportLayout::space(double points)
     drawing(points, [](QPainter &, const QRectF &) {});
 }
 
+namespace {
+
+// The widest piece of `text` a line cannot be broken in.
+double widestWord(const QFontMetricsF &metrics, const QString &text)
+{
+    double widest = 0;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// Widths near the asked ones that give every column at least `target`: what a
+// column has beyond its target is shared out to those below theirs. Empty when
+// the targets do not fit in `total`.
+std::vector<double> fitColumns(const std::vector<double> &asked, const std::vector<double> &target)
+{
+    double need = 0, spare = 0;
+    for (size_t c = 0; c < asked.size(); ++c) {
+        need += std::max(0.0, target[c] - asked[c]);
+        spare += std::max(0.0, asked[c] - target[c]);
+    }
+    if (need > spare + 1e-9)
+        return {};
+    std::vector<double> widths(asked.size());
+    for (size_t c = 0; c < asked.size(); ++c)
+        widths[c] = asked[c] < target[c]
+                        ? target[c]
+                        : asked[c] - (spare > 0 ? (asked[c] - target[c]) * need / spare : 0.0);
+    return widths;
+}
+
+} // namespace
+
 void ReportLayout::table(const std::vector<double> &widths, const std::vector<Cell> &header,
                          const std::vector<std::vector<Cell>> &rows)
 {
     const double width = contentWidth();
-    const QFont headerFont = font(8.5, true), cellFont = font(9);
-    std::vector<double> columnWidths;
-    columnWidths.reserve(widths.size());
+    const size_t columns = widths.size();
+    std::vector<double> asked;
+    asked.reserve(columns);
     for (double w : widths)
-        columnWidths.push_back(w * width);
+        asked.push_back(w * width);
+    // Columns as wide as their widest text, measured in the fonts it is drawn in:
+    // the whole text on one line where the page has room, else every word whole
+    // (a number is one word), else in a smaller type. A cut number would be read
+    // as another.
+    QFont headerFont, cellFont;
+    std::vector<double> columnWidths;
+    for (double points = 9; points >= 6 && columnWidths.empty(); points -= 0.5) {
+        headerFont = font(points - 0.5, true);
+        cellFont = font(points);
+        const QFontMetricsF headerMetrics(headerFont, const_cast<QPaintDevice *>(&measuringDevice()));
+        const QFontMetricsF cellMetrics(cellFont, const_cast<QPaintDevice *>(&measuringDevice()));
+        // A point to spare: text is placed on the page's grid, not exactly where measured.
+        const double frame = 2 * CellPadding + 1;
+        std::vector<double> whole(columns, frame), words(columns, frame);
+        auto measure = [&](const std::vector<Cell> &cells, const QFontMetricsF &metrics) {
+            for (size_t c = 0; c < cells.size() && c < columns; ++c) {
+                whole[c] = std::max(whole[c], metrics.horizontalAdvance(cells[c].text) + frame);
+                words[c] = std::max(words[c], widestWord(metrics, cells[c].text) + frame);
+            }
+        };
+        measure(header, headerMetrics);
+        for (const std::vector<Cell> &row : rows)
+            measure(row, cellMetrics);
+        columnWidths = fitColumns(asked, whole);
+        if (columnWidths.empty())
+            columnWidths = fitColumns(asked, words);
+        if (columnWidths.empty() && points - 0.5 < 6) {
+            // Nothing fits even in the smallest type: the widest words, shared out to the page.
+            double sum = 0;
+            for (double w : words)
+                sum += w;
+            for (double w : words)
+                columnWidths.push_back(w * width / sum);
+        }
+    }
     auto rowBlock = [=, this](const std::vector<Cell> &cells, const QFont &f, bool isHeader, bool shaded) {
         double h = 0;
         for (size_t c = 0; c < cells.size() && c < columnWidths.size(); ++c)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -40,7 +41,10 @@ bool gapIsShorter(const Gap &a, const Gap &b)
 }
 
 // Counts of the distinct values, by the digits and decimals they were written
-// with: an open-addressing table, as one is looked up for every sample.
+// with: an open-addressing table, as one is looked up for every sample. Its
+// memory is what the statistics hold per unit: 16 bytes a slot, at most 2 slots
+// (3 while it grows) for each distinct value, and the table itself becomes the
+// sorted values at the end, without a copy.
 class ValueCounts {
 public:
     ValueCounts() : m_slots(16) {}
@@ -50,52 +54,55 @@ public:
         size_t i = slot(key);
         for (;;) {
             Slot &s = m_slots[i];
-            if (s.count == 0) {
-                s.key = key;
-                s.count = 1;
-                if (++m_used * 2 > m_slots.size())
+            if (s.second == 0) {
+                s.first = std::bit_cast<double>(key);
+                s.second = 1;
+                // Filled to three quarters: linear probing still finds a value in a few steps.
+                if (++m_used * 4 > m_slots.size() * 3)
                     grow();
                 return;
             }
-            if (s.key == key) {
-                ++s.count;
+            if (std::bit_cast<qint64>(s.first) == key) {
+                ++s.second;
                 return;
             }
             i = (i + 1) & (m_slots.size() - 1);
         }
     }
 
-    // Values and counts in ascending order; "1.2" and "1.20" are one value.
-    std::vector<std::pair<double, qint64>> sorted() const
+    // Values and counts in ascending order; "1.2" and "1.20" are one value. The
+    // table is used up.
+    std::vector<std::pair<double, qint64>> takeSorted()
     {
-        std::vector<std::pair<double, qint64>> out;
+        size_t n = 0;
         for (const Slot &s : m_slots) {
-            if (s.count == 0)
+            if (s.second == 0)
                 continue;
-            const qint64 magnitude = s.key < 0 ? -s.key : s.key;
+            const qint64 key = std::bit_cast<qint64>(s.first);
+            const qint64 magnitude = key < 0 ? -key : key;
             // The key is the mantissa times 16 plus the count of decimals.
             const qint64 mantissa = magnitude / 16;
             const qint64 decimals = magnitude % 16;
             const double value = double(mantissa) / PowersOfTen[decimals];
-            out.emplace_back(s.key < 0 ? -value : value, s.count);
+            m_slots[n++] = {key < 0 ? -value : value, s.second};
         }
-        std::sort(out.begin(), out.end());
-        std::vector<std::pair<double, qint64>> merged;
-        for (const auto &entry : out) {
-            if (!merged.empty() && merged.back().first == entry.first)
-                merged.back().second += entry.second;
+        m_slots.resize(n);
+        std::sort(m_slots.begin(), m_slots.end());
+        size_t merged = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (merged > 0 && m_slots[merged - 1].first == m_slots[i].first)
+                m_slots[merged - 1].second += m_slots[i].second;
             else
-                merged.push_back(entry);
+                m_slots[merged++] = m_slots[i];
         }
-        return merged;
+        m_slots.resize(merged);
+        m_used = 0;
+        return std::move(m_slots);
     }
 
 private:
-    // Key and count side by side: one look-up touches one cache line.
-    struct Slot {
-        qint64 key = 0;
-        qint64 count = 0;
-    };
+    // Key (its bits, while counting) and count side by side: one look-up touches one cache line.
+    using Slot = std::pair<double, qint64>;
 
     size_t slot(qint64 key) const
     {
@@ -105,12 +112,12 @@ private:
     void grow()
     {
         std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(old.size() * 2, Slot());
+        m_slots.assign(old.size() * 2, Slot(0.0, 0));
         for (const Slot &s : old) {
-            if (s.count == 0)
+            if (s.second == 0)
                 continue;
-            size_t j = slot(s.key);
-            while (m_slots[j].count != 0)
+            size_t j = slot(std::bit_cast<qint64>(s.first));
+            while (m_slots[j].second != 0)
                 j = (j + 1) & (m_slots.size() - 1);
             m_slots[j] = s;
         }
@@ -259,6 +266,7 @@ int StatsAccumulator::unitIndex(QByteArrayView unit)
     auto added = std::make_unique<Unit>();
     added->key = unit.toByteArray();
     added->stats.unit = QString::fromLatin1(unit);
+    added->stats.limited = m_options.unit ? added->stats.unit == *m_options.unit : m_units.empty();
     m_units.push_back(std::move(added));
     return m_lastUnit = int(m_units.size() - 1);
 }
@@ -286,9 +294,20 @@ void StatsAccumulator::addSample(Unit &unit, int index, double value, qint64 key
         if (!level->alive)
             continue;
         // Most samples fall in the row before: the division is done only for a new one.
-        const bool sameRow = !level->rows.empty() && at >= level->rows.back().start &&
-                             at < level->rows.back().start + level->step && level->rows.back().unit == index;
-        if (!sameRow) {
+        Level::Row *row = nullptr;
+        if (!level->rows.empty() && at >= level->rows.back().start &&
+            at < level->rows.back().start + level->step && level->rows.back().unit == index)
+            row = &level->rows.back();
+        if (!row) {
+            const Tenths start = at - at % level->step;
+            // A unit that comes back within the interval adds to its row there: one row per unit.
+            for (auto r = level->rows.rbegin(); r != level->rows.rend() && r->start == start; ++r)
+                if (r->unit == index) {
+                    row = &*r;
+                    break;
+                }
+        }
+        if (!row) {
             const Tenths start = at - at % level->step;
             if (level->bounded && level->rows.size() >= size_t(MaxTableRows)) {
                 level->alive = false;
@@ -298,11 +317,10 @@ void StatsAccumulator::addSample(Unit &unit, int index, double value, qint64 key
             level->rows.push_back({start, index, 1, value, value, value});
             continue;
         }
-        Level::Row &row = level->rows.back();
-        ++row.samples;
-        row.sum += value;
-        row.minimum = std::min(row.minimum, value);
-        row.maximum = std::max(row.maximum, value);
+        ++row->samples;
+        row->sum += value;
+        row->minimum = std::min(row->minimum, value);
+        row->maximum = std::max(row->maximum, value);
     }
 }
 
@@ -431,8 +449,8 @@ void StatsAccumulator::addLine(QByteArrayView line)
     const int index = unitIndex(unit);
     Unit &u = *m_units[size_t(index)];
     addSample(u, index, *value, parsed->key, parsed->decimals, at);
-    const bool above = m_options.upper && *value > *m_options.upper;
-    const bool below = m_options.lower && *value < *m_options.lower;
+    const bool above = u.stats.limited && m_options.upper && *value > *m_options.upper;
+    const bool below = u.stats.limited && m_options.lower && *value < *m_options.lower;
     u.stats.aboveSamples += above;
     u.stats.belowSamples += below;
     if (above || below) {
@@ -505,7 +523,7 @@ RecordingStatistics StatsAccumulator::finish()
     for (size_t i = 0; i < m_units.size(); ++i) {
         Unit &unit = *m_units[i];
         UnitStatistics s = unit.stats;
-        const std::vector<std::pair<double, qint64>> sorted = unit.counts.sorted();
+        const std::vector<std::pair<double, qint64>> sorted = unit.counts.takeSorted();
         s.distinctValues = qint64(sorted.size());
         long double sum = 0;
         for (const auto &[value, count] : sorted)

@@ -1,7 +1,8 @@
 #pragma once
 // The statistics of a recording or datalogger file, fed one line at a time in
-// file order: memory stays the same whatever the file's length (the exact
-// percentiles count the distinct values, of which a meter has a few thousand).
+// file order: memory does not grow with the file's length, only with the
+// distinct values of a unit (the exact percentiles count them: at most about 40
+// bytes each, and a meter has a few thousand).
 // finish() gives the result once the last line has been added.
 
 #include "stats/StatsTypes.h"

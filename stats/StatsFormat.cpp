@@ -157,6 +157,14 @@ QString StatsFormat::text(const RecordingStatistics &s, const QString &file)
         line(QStringLiteral("upper limit"), generalNumber(*s.options.upper));
     if (s.options.lower)
         line(QStringLiteral("lower limit"), generalNumber(*s.options.lower));
+    const UnitStatistics *limited = s.limitedUnit();
+    const bool limits = s.options.upper || s.options.lower;
+    const QString limitedName =
+        limited ? (limited->unit.isEmpty() ? QStringLiteral("(none)") : limited->unit) : QString();
+    // A limit in one unit says nothing of a value in another.
+    if (limits && limited && s.units.size() > 1)
+        line(QStringLiteral("limits for"),
+             limitedName + QStringLiteral(" (the other units are not held against them)"));
     for (const UnitStatistics &u : s.units) {
         out += u'\n';
         const int d = u.decimals;
@@ -171,12 +179,17 @@ QString StatsFormat::text(const RecordingStatistics &s, const QString &file)
         line(QStringLiteral("median"), number(u.median, d + 1));
         line(QStringLiteral("5th percentile"), number(u.p5, d + 1));
         line(QStringLiteral("95th percentile"), number(u.p95, d + 1));
+        const QString notHeld = QStringLiteral("- (the limits are for %1)").arg(limitedName);
         if (s.options.upper)
             line(QStringLiteral("above upper"),
-                 QStringLiteral("%1 samples, %2").arg(u.aboveSamples).arg(duration(u.aboveSeconds)));
+                 u.limited
+                     ? QStringLiteral("%1 samples, %2").arg(u.aboveSamples).arg(duration(u.aboveSeconds))
+                     : notHeld);
         if (s.options.lower)
             line(QStringLiteral("below lower"),
-                 QStringLiteral("%1 samples, %2").arg(u.belowSamples).arg(duration(u.belowSeconds)));
+                 u.limited
+                     ? QStringLiteral("%1 samples, %2").arg(u.belowSamples).arg(duration(u.belowSeconds))
+                     : notHeld);
     }
     if (!s.intervals.isEmpty()) {
         out += QStringLiteral("\nintervals of %1:\n").arg(step(s.intervalSeconds));
@@ -224,8 +237,13 @@ QByteArray StatsFormat::json(const RecordingStatistics &s, const QString &file)
         gaps.append(QJsonObject{{QStringLiteral("start"), stamp(gap.start, s)},
                                 {QStringLiteral("length_s"), double(gap.length) / 10.0}});
     o[QStringLiteral("gaps")] = gaps;
-    o[QStringLiteral("limits")] = QJsonObject{{QStringLiteral("upper"), orNull(s.options.upper)},
-                                              {QStringLiteral("lower"), orNull(s.options.lower)}};
+    // The unit the limits belong to; null without limits (or without a sample).
+    const UnitStatistics *limited = s.limitedUnit();
+    const bool limits = s.options.upper || s.options.lower;
+    o[QStringLiteral("limits")] =
+        QJsonObject{{QStringLiteral("upper"), orNull(s.options.upper)},
+                    {QStringLiteral("lower"), orNull(s.options.lower)},
+                    {QStringLiteral("unit"), limits && limited ? QJsonValue(limited->unit) : QJsonValue()}};
     QJsonArray units;
     for (const UnitStatistics &u : s.units) {
         const int d = u.decimals;
@@ -241,6 +259,7 @@ QByteArray StatsFormat::json(const RecordingStatistics &s, const QString &file)
                                  {QStringLiteral("median"), rounded(u.median, d + 1)},
                                  {QStringLiteral("p5"), rounded(u.p5, d + 1)},
                                  {QStringLiteral("p95"), rounded(u.p95, d + 1)},
+                                 {QStringLiteral("limited"), limits && u.limited},
                                  {QStringLiteral("above_samples"), u.aboveSamples},
                                  {QStringLiteral("above_s"), rounded(u.aboveSeconds, 1)},
                                  {QStringLiteral("below_samples"), u.belowSamples},
@@ -267,6 +286,7 @@ QByteArray StatsFormat::csv(const RecordingStatistics &s)
     auto stampText = [&](Tenths at) {
         return s.options.date ? isoTime(at, s.options.date) : time(at, std::nullopt);
     };
+    const bool limits = s.options.upper || s.options.lower;
     for (const UnitStatistics &u : s.units) {
         const int d = u.decimals;
         QStringList row;
@@ -277,9 +297,13 @@ QByteArray StatsFormat::csv(const RecordingStatistics &s)
         const QString quotedMax = u'"' + stampText(u.maximumAt) + u'"';
         row << unit << QString::number(u.samples) << number(u.minimum, d) << quotedMin << number(u.maximum, d)
             << quotedMax << number(u.mean, d + 1) << number(u.standardDeviation, d + 1)
-            << number(u.median, d + 1) << number(u.p5, d + 1) << number(u.p95, d + 1)
-            << QString::number(u.aboveSamples) << number(u.aboveSeconds, 1) << QString::number(u.belowSamples)
-            << number(u.belowSeconds, 1);
+            << number(u.median, d + 1) << number(u.p5, d + 1) << number(u.p95, d + 1);
+        // A unit the limits are not for is not held against them: its cells stay empty.
+        if (limits && !u.limited)
+            row << QString() << QString() << QString() << QString();
+        else
+            row << QString::number(u.aboveSamples) << number(u.aboveSeconds, 1)
+                << QString::number(u.belowSamples) << number(u.belowSeconds, 1);
         out += row.join(u',').toLatin1() + "\r\n";
     }
     return out;

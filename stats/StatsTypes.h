@@ -24,6 +24,9 @@ struct StatsOptions {
     std::optional<qint64> to;    // last record, the file's last when not given
     std::optional<double> upper; // limits: samples above / below are counted and timed
     std::optional<double> lower;
+    // The unit the limits (and a report's design value) belong to: a value in
+    // another unit is another quantity. The first unit of the range when not given.
+    std::optional<QString> unit;
     std::optional<QDate> date;  // the date of the file's first line
     qint64 intervalSeconds = 0; // the interval table's step; 0 chooses one
 };
@@ -53,6 +56,7 @@ struct UnitStatistics {
     double standardDeviation = 0; // sample (n - 1); 0 for one sample
     double median = 0, p5 = 0, p95 = 0;
     qint64 distinctValues = 0;
+    bool limited = false; // the unit the limits belong to; the others are not judged
     qint64 aboveSamples = 0, belowSamples = 0;
     double aboveSeconds = 0, belowSeconds = 0; // each sample stands until the next time stamp
 };
@@ -88,6 +92,15 @@ struct RecordingStatistics {
     qint64 gapCount = 0;
     qint64 intervalSeconds = 0; // of the interval table
     QList<IntervalRow> intervals;
+
+    // The unit the limits and the design value belong to; null without samples.
+    const UnitStatistics *limitedUnit() const
+    {
+        for (const UnitStatistics &u : units)
+            if (u.limited)
+                return &u;
+        return nullptr;
+    }
 
     static constexpr int GapFactor = 10;
     static constexpr int MaxGaps = 1000;

@@ -1,12 +1,15 @@
 // The report command through its table entry, offscreen: the PDF read back
-// with pdftotext for the numbers, the design check's PASS and FAIL, the
-// project fields and their remembering, the interval table's pages and the
+// with pdftotext for the numbers, the design check's PASS and FAIL in the unit
+// it is for, the project fields and which of them are remembered, wide numbers
+// on the rendered page, the chart's days, the interval table's pages and the
 // footer, and the errors that must leave no PDF behind.
 
 #include "cli/ReportCommand.h"
 #include "cli/StatsCommand.h"
 #include "report/RecordingReport.h"
 #include "report/ReportDetails.h"
+#include "stats/StatsFormat.h"
+#include "stats/StatsReader.h"
 #include "tests/StatsFixtures.h"
 #include "tests/support/Poppler.h"
 #include "tests/support/TestFiles.h"
@@ -14,10 +17,12 @@
 #include "tests/support/CliCommandLine.h"
 #include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -30,6 +35,80 @@ namespace {
 QString pdfText(const QString &path)
 {
     return poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+// A word of a page's text layer, where the PDF places it (points from the top left).
+struct PageWord {
+    QString text;
+    QRectF box;
+};
+
+QList<PageWord> pageWords(const QString &pdf, int page)
+{
+    const QString html = poppler(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                  QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PageWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+// The page as a reader sees it, `dpi` pixels an inch.
+QImage renderedPage(const QString &pdf, int page, int dpi, const QString &prefix)
+{
+    poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+             QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
+             QStringLiteral("-gray"), QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// Dark pixels of the image inside a box given in points.
+int inkIn(const QImage &image, const QRectF &points, int dpi)
+{
+    const double scale = dpi / 72.0;
+    const QRect box = QRectF(points.topLeft() * scale, points.bottomRight() * scale).toAlignedRect();
+    int ink = 0;
+    for (int y = std::max(0, box.top()); y <= std::min(image.height() - 1, box.bottom()); ++y)
+        for (int x = std::max(0, box.left()); x <= std::min(image.width() - 1, box.right()); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+// Wide CMM values: six digits before the point and three after, as a large duct's
+// flow is written. Mean, deviation and percentiles come with four decimals.
+QByteArray wideFixture()
+{
+    QByteArray file;
+    const char *values[] = {"100000.001", "113209.084", "120000.003",
+                            "130000.004", "900000.999", "999999.999"};
+    int second = 0;
+    for (const char *v : values)
+        file += recLine(QStringLiteral("12:00:%1.0").arg(second++, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("CMM"), QString::fromLatin1(v), QStringLiteral("12.5"));
+    return file;
+}
+
+// m/s, then CMM, then ft/min: 1.00 and 3.00 m/s (mean 2.000), 113209.084 and
+// 999999.999 CMM, 200, 400 and 600 ft/min (mean 400.0).
+QByteArray threeUnitsFixture()
+{
+    const std::tuple<const char *, const char *, const char *> lines[] = {
+        {"12:00:00.0", "m/s", "01.00"},      {"12:00:01.0", "m/s", "03.00"},
+        {"12:00:02.0", "CMM", "113209.084"}, {"12:00:03.0", "CMM", "999999.999"},
+        {"12:00:04.0", "ft/min", "200"},     {"12:00:05.0", "ft/min", "400"},
+        {"12:00:06.0", "ft/min", "600"},
+    };
+    QByteArray file;
+    for (const auto &[time, unit, value] : lines)
+        file += recLine(QString::fromLatin1(time), QString::fromLatin1(unit), QString::fromLatin1(value));
+    return file;
 }
 
 } // namespace
@@ -109,27 +188,267 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("date not recorded")));
     }
 
-    void projectFieldsAreRemembered()
+    void designAndLimitsBelongToOneUnit_data()
     {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        // By default the first unit: m/s, mean 2.000 is 4.8 % under 2.1. Checked
+        // against every unit, CMM would have been millions of percent off: FAIL.
+        QTest::newRow("the first unit by default")
+            << QStringList{QStringLiteral("--design"),    QStringLiteral("2.1"),
+                           QStringLiteral("--tolerance"), QStringLiteral("5"),
+                           QStringLiteral("--upper"),     QStringLiteral("2.5")}
+            << QStringList{QStringLiteral("Design check (m/s)"), QStringLiteral("-4.8 %"),
+                           QStringLiteral("Result: PASS"), QStringLiteral("Above 2.5 m/s"),
+                           QStringLiteral("No verdict for CMM, ft/min")}
+            << QStringList{QStringLiteral("FAIL"), QStringLiteral("%: PASS")};
+        // ft/min chosen: mean 400.0 is 20 % over 333.3... with 10 %: FAIL, and m/s is not judged.
+        QTest::newRow("the unit chosen")
+            << QStringList{QStringLiteral("--unit"),      QStringLiteral("ft/min"),
+                           QStringLiteral("--design"),    QStringLiteral("500"),
+                           QStringLiteral("--tolerance"), QStringLiteral("10"),
+                           QStringLiteral("--lower"),     QStringLiteral("300")}
+            << QStringList{QStringLiteral("Design check (ft/min)"), QStringLiteral("-20.0 %"),
+                           QStringLiteral("Result: FAIL"), QStringLiteral("Below 300 ft/min"),
+                           QStringLiteral("No verdict for m/s, CMM")}
+            << QStringList{QStringLiteral("PASS"), QStringLiteral("Design check (m/s)")};
+    }
+    void designAndLimitsBelongToOneUnit()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        const QString file = fixture(QStringLiteral("three-units.txt"), threeUnitsFixture());
+        const QString pdf = m_dir.filePath(QStringLiteral("three-units.pdf"));
+        const CommandOutcome o = runEntry(
+            reportCommand(),
+            QStringList{file, QStringLiteral("-o"), pdf, QStringLiteral("--no-remembered")} + arguments);
+        QCOMPARE(o.status, 0);
+        const QString text = pdfText(pdf);
+        for (const QString &e : expected)
+            QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" missing in:\n") + text));
+        for (const QString &a : absent)
+            QVERIFY2(!text.contains(a), qPrintable(a + QStringLiteral(" found in:\n") + text));
+        // One verdict: the design check has the chosen unit's row only.
+        QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\b(PASS|FAIL)\\b"))), 2);
+        // The other units' rows of the limits table get no samples or times.
+        static const QRegularExpression judgedRow(
+            QStringLiteral("^ *(m/s|CMM|ft/min) +(\\S+) +(\\S+) +(\\S+) +(\\S+) *$"),
+            QRegularExpression::MultilineOption);
+        int unjudged = 0;
+        for (auto it = judgedRow.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(2) == u"-" && m.captured(3) == u"-" && m.captured(4) == u"-" &&
+                m.captured(5) == u"-")
+                ++unjudged;
+        }
+        QCOMPARE(unjudged, 2);
+    }
+
+    void unitTheFileDoesNotHaveIsRefused()
+    {
+        const QString file = fixture(QStringLiteral("units-refused.txt"), threeUnitsFixture());
+        const QString pdf = m_dir.filePath(QStringLiteral("units-refused.pdf"));
+        const CommandOutcome o =
+            runEntry(reportCommand(),
+                     {file, QStringLiteral("-o"), pdf, QStringLiteral("--unit"), QStringLiteral("km/h")});
+        QCOMPARE(o.status, 1);
+        QVERIFY2(o.err.contains("--unit km/h") && o.err.contains("m/s, CMM, ft/min"), o.err.constData());
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    // Numbers of six digits and four decimals whole on the page a reader sees:
+    // in one piece in the text layer, drawn from their first to their last
+    // digit, and clear of the columns beside them.
+    void wideNumbersDrawnWhole()
+    {
+        const QString file = fixture(QStringLiteral("wide.txt"), wideFixture());
+        const QString pdf = m_dir.filePath(QStringLiteral("wide.pdf"));
+        const CommandOutcome o = runEntry(
+            reportCommand(), {file, QStringLiteral("-o"), pdf, QStringLiteral("--no-remembered"),
+                              QStringLiteral("--upper"), QStringLiteral("950000"), QStringLiteral("--design"),
+                              QStringLiteral("400000"), QStringLiteral("--tolerance"), QStringLiteral("5")});
+        QCOMPARE(o.status, 0);
+        const StatsReadResult read = StatsReader::read(file, {});
+        QVERIFY(read.read);
+        const UnitStatistics &u = read.statistics.units.at(0);
+        QStringList numbers;
+        for (double v : {u.mean, u.standardDeviation, u.median, u.p5, u.p95})
+            numbers << StatsFormat::number(v, u.decimals + 1);
+        numbers << StatsFormat::number(u.minimum, u.decimals) << StatsFormat::number(u.maximum, u.decimals);
+        for (const QString &n : numbers)
+            QVERIFY2(n.size() >= 10, qPrintable(n)); // wide indeed
+        const int dpi = 200;
+        const QImage page = renderedPage(pdf, 1, dpi, m_dir.filePath(QStringLiteral("wide-page")));
+        QVERIFY(!page.isNull());
+        const QList<PageWord> words = pageWords(pdf, 1);
+        QVERIFY(!words.isEmpty());
+        for (const QString &n : numbers) {
+            int found = 0;
+            for (const PageWord &w : words) {
+                if (w.text != n)
+                    continue;
+                ++found;
+                // The first and the last digit are on the page.
+                const QRectF b = w.box;
+                const double digit = b.width() / double(n.size());
+                QVERIFY2(inkIn(page, QRectF(b.left(), b.top(), digit, b.height()), dpi) > 0, qPrintable(n));
+                QVERIFY2(inkIn(page, QRectF(b.right() - digit, b.top(), digit, b.height()), dpi) > 0,
+                         qPrintable(n));
+                // No other word drawn into it.
+                for (const PageWord &other : words)
+                    if (&other != &w && other.box.intersected(b.adjusted(-0.5, 0.5, 0.5, -0.5)).width() > 0.5)
+                        QFAIL(qPrintable(QStringLiteral("%1 and %2 overlap").arg(n, other.text)));
+                // Inside the page's margins.
+                QVERIFY2(b.left() >= 56 - 1 && b.right() <= page.width() * 72.0 / dpi - 56 + 1,
+                         qPrintable(n));
+            }
+            QVERIFY2(found > 0,
+                     qPrintable(n + QStringLiteral(" is not whole on the page:\n") + pdfText(pdf)));
+        }
+    }
+
+    void chartSaysTheDay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("lines");
+        // Two days, a sample a minute: 2880 points, a label every 576 (9 h 36 min).
+        QTest::newRow("day") << QStringList()
+                             << QStringList{QStringLiteral(
+                                    "day 1 00:00 day 1 09:36 day 1 19:12 day 2 04:48 day 2 14:24")};
+        // With the date, on two lines: the date over the time.
+        QTest::newRow("date") << QStringList{QStringLiteral("--date"), QStringLiteral("2026-03-01")}
+                              << QStringList{
+                                     QStringLiteral("2026-03-01 2026-03-01 2026-03-01 2026-03-02 2026-03-02"),
+                                     QStringLiteral("00:00 09:36 19:12 04:48 14:24")};
+    }
+    void chartSaysTheDay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, lines);
+        QByteArray file;
+        for (int m = 0; m < 2 * 1440; ++m)
+            file += recLine(QStringLiteral("%1:%2:00.0")
+                                .arg(m / 60 % 24, 2, 10, QLatin1Char('0'))
+                                .arg(m % 60, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("m/s"), QString::number(1 + m % 7) + QStringLiteral(".0"));
+        const QString path = fixture(QStringLiteral("two-days.txt"), file);
+        const QString pdf = m_dir.filePath(QStringLiteral("two-days.pdf"));
+        QCOMPARE(runEntry(reportCommand(), QStringList{path, QStringLiteral("-o"), pdf} + arguments).status,
+                 0);
+        // The chart's axis, a line of the first page's text as drawn.
+        QStringList drawn;
+        for (const QString &line :
+             poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-l"),
+                                                   QStringLiteral("1"), pdf, QStringLiteral("-")})
+                 .split(u'\n'))
+            drawn << line.simplified();
+        for (const QString &line : lines)
+            QVERIFY2(drawn.contains(line),
+                     qPrintable(line + QStringLiteral(" missing in:\n") + drawn.join(u'\n')));
+        // Within one day the labels stay times of day.
+        const QString one = fixture(QStringLiteral("one-day.txt"), midnightFixture().left(2 * 73));
+        const QString onePdf = m_dir.filePath(QStringLiteral("one-day.pdf"));
+        QCOMPARE(runEntry(reportCommand(), {one, QStringLiteral("-o"), onePdf}).status, 0);
+        QVERIFY(!pdfText(onePdf).contains(QStringLiteral("day 1 ")));
+    }
+
+    void oneRecordRange()
+    {
+        const QString file = fixture(QStringLiteral("one-record.txt"), midnightFixture());
+        const QString pdf = m_dir.filePath(QStringLiteral("one-record.pdf"));
+        const CommandOutcome r =
+            runEntry(reportCommand(), {file, QStringLiteral("-o"), pdf, QStringLiteral("--from"),
+                                       QStringLiteral("3"), QStringLiteral("--to"), QStringLiteral("3")});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(pdfText(pdf).contains(QStringLiteral("3 to 3 of 5")), qPrintable(pdfText(pdf)));
+        const CommandOutcome s = runEntry(
+            statsCommand(), {file, QStringLiteral("--from"), QStringLiteral("3"), QStringLiteral("--to"),
+                             QStringLiteral("3"), QStringLiteral("--format"), QStringLiteral("json")});
+        QCOMPARE(s.status, 0);
+        const QJsonObject j = QJsonDocument::fromJson(s.out).object();
+        QCOMPARE(j[QStringLiteral("samples")].toInt(), 1);
+        QCOMPARE(j[QStringLiteral("units")].toArray().at(0)[QStringLiteral("mean")].toDouble(), 3.0);
+    }
+
+    // Two ducts one after the other: the second report carries none of the
+    // first's point, title, calibration date or notes; the fields that are kept
+    // are said on standard error as they are used, and --no-remembered leaves
+    // them out without forgetting them.
+    void rememberedFieldsOnTheNextReport()
+    {
+        ReportDetails{}.remember();
+        {
+            // A point an earlier version kept.
+            QSettings old(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
+                          QStringLiteral("Quorvane"));
+            old.setValue(QStringLiteral("report/point"), QStringLiteral("Old duct 7"));
+        }
         const QString file = fixture(QStringLiteral("gap.txt"), gapFixture());
         const QString first = m_dir.filePath(QStringLiteral("first.pdf"));
-        QCOMPARE(runEntry(reportCommand(), {file, QStringLiteral("-o"), first, QStringLiteral("--location"),
-                                            QStringLiteral("Plant room 4")})
-                     .status,
-                 0);
-        QCOMPARE(ReportDetails::remembered().location, QStringLiteral("Plant room 4"));
+        const CommandOutcome a = runEntry(
+            reportCommand(),
+            {file, QStringLiteral("-o"), first, QStringLiteral("--point"), QStringLiteral("AHU-2 supply"),
+             QStringLiteral("--title"), QStringLiteral("Balancing of AHU-2"), QStringLiteral("--notes"),
+             QStringLiteral("Damper at 40 %"), QStringLiteral("--calibrated"), QStringLiteral("2026-01-15"),
+             QStringLiteral("--location"), QStringLiteral("Plant room 4"), QStringLiteral("--operator"),
+             QStringLiteral("J. Doe")});
+        QCOMPARE(a.status, 0);
+        QVERIFY2(!a.err.contains("Using remembered"), a.err.constData());
+        QVERIFY(!pdfText(first).contains(QStringLiteral("Old duct 7")));
+
         const QString second = m_dir.filePath(QStringLiteral("second.pdf"));
-        QCOMPARE(runEntry(reportCommand(), {file, QStringLiteral("-o"), second}).status, 0);
+        const CommandOutcome b =
+            runEntry(reportCommand(), {file, QStringLiteral("-o"), second, QStringLiteral("--point"),
+                                       QStringLiteral("AHU-3 return")});
+        QCOMPARE(b.status, 0);
         const QString text = pdfText(second);
-        QVERIFY(text.contains(QStringLiteral("Plant room 4")));
+        for (const QString &gone :
+             {QStringLiteral("AHU-2 supply"), QStringLiteral("Balancing of AHU-2"),
+              QStringLiteral("Damper at 40 %"), QStringLiteral("2026-01-15"), QStringLiteral("Old duct 7")})
+            QVERIFY2(!text.contains(gone), qPrintable(gone + QStringLiteral(" carried over:\n") + text));
+        for (const QString &kept :
+             {QStringLiteral("AHU-3 return"), QStringLiteral("Plant room 4"), QStringLiteral("J. Doe")})
+            QVERIFY2(text.contains(kept), qPrintable(kept + QStringLiteral(" missing in:\n") + text));
+        const QString err = QString::fromLocal8Bit(b.err);
+        QVERIFY2(err.contains(QStringLiteral("quorvane-cli: Using remembered location: Plant room 4")),
+                 qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("quorvane-cli: Using remembered operator: J. Doe")),
+                 qPrintable(err));
+        QCOMPARE(err.count(QStringLiteral("Using remembered")), 2);
         // The gap of the fixture, listed with its length.
         QVERIFY2(text.contains(QStringLiteral("08:00:03.0")) && text.contains(QStringLiteral("00:59:57.0")),
                  qPrintable(text));
+
+        const CommandOutcome c =
+            runEntry(reportCommand(), {file, QStringLiteral("-o"), second, QStringLiteral("--no-remembered"),
+                                       QStringLiteral("--project"), QStringLiteral("Wing D")});
+        QCOMPARE(c.status, 0);
+        QVERIFY2(c.err.isEmpty(), c.err.constData());
+        const QString bare = pdfText(second);
+        QVERIFY(!bare.contains(QStringLiteral("Plant room 4")) && !bare.contains(QStringLiteral("J. Doe")));
+        QVERIFY(bare.contains(QStringLiteral("Wing D")));
+        // Left out, not forgotten; what was given is kept.
+        const ReportDetails kept = ReportDetails::remembered();
+        QCOMPARE(kept.location, QStringLiteral("Plant room 4"));
+        QCOMPARE(kept.operatorName, QStringLiteral("J. Doe"));
+        QCOMPARE(kept.project, QStringLiteral("Wing D"));
+        QCOMPARE(kept.point, QString());
+        QCOMPARE(kept.title, QString());
+        QCOMPARE(kept.notes, QString());
+        QCOMPARE(kept.calibrated, QString());
+
+        // An empty field clears it.
         QCOMPARE(runEntry(reportCommand(),
                           {file, QStringLiteral("-o"), second, QStringLiteral("--location"), QString()})
                      .status,
                  0);
         QCOMPARE(ReportDetails::remembered().location, QString());
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
+                           QStringLiteral("Quorvane"));
+        QVERIFY(!settings.contains(QStringLiteral("report/point")));
+        ReportDetails{}.remember();
     }
 
     void errorsLeaveNoPdf_data()
@@ -283,7 +602,9 @@ private slots:
                                         << QStringLiteral("lower limit is above");
         QTest::newRow("end before start") << QStringList{QStringLiteral("--from"), QStringLiteral("4"),
                                                          QStringLiteral("--to"), QStringLiteral("2")}
-                                          << QStringLiteral("End record <= Start record");
+                                          << QStringLiteral("End record < Start record");
+        QTest::newRow("unit not in the file") << QStringList{QStringLiteral("--unit"), QStringLiteral("CMM")}
+                                              << QStringLiteral("has no sample in CMM");
         QTest::newRow("end past the file") << QStringList{QStringLiteral("--to"), QStringLiteral("99")}
                                            << QStringLiteral("End record > total records");
         QTest::newRow("bad format") << QStringList{QStringLiteral("--format"), QStringLiteral("xml")}

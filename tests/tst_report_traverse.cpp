@@ -321,7 +321,7 @@ private slots:
         const QString pdf = m_dir.filePath(QStringLiteral("case%1.pdf").arg(which));
         const CommandOutcome o =
             runEntry(reportCommand(), QStringList{file, QStringLiteral("-o"), pdf, QStringLiteral("--paper"),
-                                                  QStringLiteral("a4")} +
+                                                  QStringLiteral("a4"), QStringLiteral("--no-remembered")} +
                                           arguments);
         QVERIFY2(o.err.isEmpty(), o.err.constData());
         QCOMPARE(o.status, 0);

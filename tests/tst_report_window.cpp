@@ -24,6 +24,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -145,6 +147,8 @@ private slots:
         const QString pdf = m_dir.filePath(QStringLiteral("duct-zoom.pdf"));
         f.report([&](ReportDialog &dialog) {
             setText(dialog, "project", QStringLiteral("Wing C"));
+            setText(dialog, "point", QStringLiteral("AHU-2 supply"));
+            setText(dialog, "title", QStringLiteral("Supply air"));
             setText(dialog, "design", QStringLiteral("3.1"));
             setText(dialog, "tolerance", QStringLiteral("5"));
             setText(dialog, "date", QStringLiteral("2026-03-01"));
@@ -160,13 +164,69 @@ private slots:
                                         QStringLiteral("2026-03-01 23:59:59.0"), QStringLiteral("3.000"),
                                         QStringLiteral("-3.2 %"), QStringLiteral("Result: PASS")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
-        // The fields come back pre-filled next time.
+        // The project comes back pre-filled next time; the point and the title, which
+        // belong to this report, do not.
         QCOMPARE(ReportDetails::remembered().project, QStringLiteral("Wing C"));
         f.report([&](ReportDialog &dialog) {
             QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("project"))->text(),
                      QStringLiteral("Wing C"));
+            QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("point"))->text(), QString());
+            QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("title"))->text(), QString());
             dialog.reject();
         });
+    }
+
+    // The design value is in the unit chosen in the dialog, the first of the range by default.
+    void designValueInTheUnitChosen()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("units.txt"));
+        writeFile(path, unitChangeFixture());
+        Fixture f;
+        f.openFile(path);
+        const QString pdf = m_dir.filePath(QStringLiteral("units.pdf"));
+        f.dialogs.fileAnswers.enqueue(pdf);
+        QStringList offered;
+        f.report([&](ReportDialog &dialog) {
+            auto *unit = dialog.findChild<QComboBox *>(QStringLiteral("unit"));
+            QVERIFY(unit);
+            for (int i = 0; i < unit->count(); ++i)
+                offered << unit->itemText(i);
+            QCOMPARE(unit->currentText(), QStringLiteral("m/s"));
+            unit->setCurrentIndex(1);
+            setText(dialog, "design", QStringLiteral("400"));
+            setText(dialog, "tolerance", QStringLiteral("1"));
+            clickOk(dialog);
+        });
+        QCOMPARE(offered, (QStringList{QStringLiteral("m/s"), QStringLiteral("ft/min")}));
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        const QString text =
+            poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const QString &expected : {QStringLiteral("Design check (ft/min)"),
+                                        QStringLiteral("Result: PASS"), QStringLiteral("No verdict for m/s")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+        QVERIFY2(!text.contains(QStringLiteral("FAIL")), qPrintable(text));
+    }
+
+    // The date's hint is shown whole in its field, not cut at the field's edge.
+    void dateHintFitsItsField()
+    {
+        ReportDialog dialog{ReportRequest{}, {QStringLiteral("m/s")}};
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *date = dialog.findChild<QLineEdit *>(QStringLiteral("date"));
+        QVERIFY(date);
+        QVERIFY(date->text().isEmpty());
+        QStyleOptionFrame option;
+        option.initFrom(date);
+        option.lineWidth = date->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, date);
+        // Where the line edit draws its text: its contents less 2 pixels either side.
+        const QRect contents = date->style()->subElementRect(QStyle::SE_LineEditContents, &option, date);
+        const int room = contents.width() - 2 * 2;
+        const int needed = QFontMetrics(date->font()).horizontalAdvance(date->placeholderText());
+        QVERIFY2(
+            needed <= room,
+            qPrintable(QStringLiteral("the hint needs %1 px, the field shows %2").arg(needed).arg(room)));
+        QVERIFY(date->toolTip().contains(QStringLiteral("YYYY-MM-DD")));
     }
 
     // Alt and a letter reach each field: no two labels or buttons share one.

@@ -224,6 +224,89 @@ private slots:
         QCOMPARE(s.samples, 5);
     }
 
+    // Limits in one unit: by default the first of the range, or the one asked
+    // for; the other units are not held against them, and every output says so.
+    void limitsBelongToOneUnit_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("limitedRow");
+        QTest::addColumn<qint64>("above");
+        QTest::addColumn<qint64>("below");
+        // Upper 2.5, lower 300: m/s 1.00, 3.00 (one above, both below); ft/min 200, 400, 600
+        // (all above, one below). Held against both units, every count would be off.
+        QTest::newRow("first unit") << QString() << 0 << qint64(1) << qint64(2);
+        QTest::newRow("ft/min asked for") << QStringLiteral("ft/min") << 1 << qint64(3) << qint64(1);
+    }
+    void limitsBelongToOneUnit()
+    {
+        QFETCH(QString, unit);
+        QFETCH(int, limitedRow);
+        QFETCH(qint64, above);
+        QFETCH(qint64, below);
+        StatsOptions options;
+        options.upper = 2.5;
+        options.lower = 300;
+        if (!unit.isEmpty())
+            options.unit = unit;
+        const RecordingStatistics s = statsOf(unitChangeFixture(), options);
+        QCOMPARE(s.units.size(), 2);
+        QVERIFY(s.limitedUnit() == &s.units[limitedRow]);
+        const UnitStatistics &judged = s.units[limitedRow], &other = s.units[1 - limitedRow];
+        QCOMPARE(judged.aboveSamples, above);
+        QCOMPARE(judged.belowSamples, below);
+        QCOMPARE(other.aboveSamples + other.belowSamples, qint64(0));
+        QCOMPARE(other.aboveSeconds + other.belowSeconds, 0.0);
+
+        const QString judgedName = judged.unit, otherName = other.unit;
+        const QString text = StatsFormat::text(s, QStringLiteral("run.txt"));
+        QVERIFY2(text.contains(QStringLiteral("limits for:       ") + judgedName), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("- (the limits are for %1)").arg(judgedName)),
+                 qPrintable(text));
+        const QJsonObject o =
+            QJsonDocument::fromJson(StatsFormat::json(s, QStringLiteral("run.txt"))).object();
+        QCOMPARE(o[QStringLiteral("limits")][QStringLiteral("unit")].toString(), judgedName);
+        const QJsonArray units = o[QStringLiteral("units")].toArray();
+        QCOMPARE(units.at(limitedRow)[QStringLiteral("limited")].toBool(), true);
+        QCOMPARE(units.at(1 - limitedRow)[QStringLiteral("limited")].toBool(), false);
+        QCOMPARE(units.at(limitedRow)[QStringLiteral("above_samples")].toInteger(), above);
+        // CSV: the other unit's limit cells stay empty.
+        const QList<QByteArray> rows = StatsFormat::csv(s).split('\n');
+        for (const QByteArray &row : rows)
+            if (row.startsWith(otherName.toLatin1() + ','))
+                QVERIFY2(row.endsWith(",,,,\r"), row.constData());
+
+        // Without limits there is nothing to name.
+        const RecordingStatistics plain = statsOf(unitChangeFixture());
+        const QJsonObject p =
+            QJsonDocument::fromJson(StatsFormat::json(plain, QStringLiteral("run.txt"))).object();
+        QCOMPARE(p[QStringLiteral("limits")][QStringLiteral("unit")].type(), QJsonValue::Null);
+        QVERIFY(!StatsFormat::text(plain, QStringLiteral("run.txt")).contains(QStringLiteral("limits for")));
+    }
+
+    // A unit that comes back within an interval adds to its row there.
+    void intervalTableHasOneRowPerUnitPerInterval()
+    {
+        QByteArray file;
+        const char *units[] = {"m/s", "ft/min", "m/s", "ft/min", "m/s"};
+        for (int i = 0; i < 5; ++i)
+            file += recLine(QStringLiteral("10:00:%1.0").arg(i * 10, 2, 10, QLatin1Char('0')),
+                            QLatin1StringView(units[i]), QString::number(i + 1) + QStringLiteral(".0"));
+        file += recLine(QStringLiteral("10:01:05.0"), QStringLiteral("ft/min"), QStringLiteral("9.0"));
+        StatsOptions options;
+        options.intervalSeconds = 60;
+        const RecordingStatistics s = statsOf(file, options);
+        QCOMPARE(s.intervals.size(), 3);
+        QCOMPARE(s.intervals[0].unit, QStringLiteral("m/s"));
+        QCOMPARE(s.intervals[0].samples, 3);
+        QCOMPARE(s.intervals[0].mean, 3.0); // 1, 3, 5
+        QCOMPARE(s.intervals[1].unit, QStringLiteral("ft/min"));
+        QCOMPARE(s.intervals[1].samples, 2);
+        QCOMPARE(s.intervals[1].maximum, 4.0);
+        QCOMPARE(s.intervals[2].start, at(0, "10:01:00.0"));
+        QCOMPARE(s.intervals[2].unit, QStringLiteral("ft/min"));
+        QCOMPARE(s.intervals[2].samples, 1);
+    }
+
     void temperatureAndAreaField()
     {
         const QByteArray file = recLine(QStringLiteral("10:00:00.0"), QStringLiteral("m/s"),

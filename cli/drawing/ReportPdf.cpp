@@ -33,8 +33,45 @@ const std::pair<const char *, QString ReportDetails::*> TextFields[] = {
 
 // The options that choose or judge samples of a recording; a traverse file has
 // none of those (its design flow and tolerance are part of the file).
-constexpr const char *RecordingOnly[] = {"field", "from",     "to",     "upper",    "lower",
-                                         "date",  "interval", "design", "tolerance"};
+constexpr const char *RecordingOnly[] = {"field", "from",     "to",     "upper",     "lower",
+                                         "date",  "interval", "design", "tolerance", "unit"};
+
+// The report's fields: those given, and the remembered ones not given (each
+// said on standard error, unless --no-remembered leaves them out). `keep` gets
+// what the next report remembers: the remembered fields with the given ones
+// over them, so that --no-remembered forgets nothing.
+ReportDetails reportDetails(const QCommandLineParser &parser, ReportDetails &keep, QStringList &used)
+{
+    const ReportDetails remembered = ReportDetails::remembered();
+    ReportDetails details;
+    details.paper = remembered.paper;
+    for (const auto &[name, member] : TextFields)
+        if (parser.isSet(QLatin1StringView(name)))
+            details.*member = parser.value(QLatin1StringView(name));
+    keep = remembered;
+    const bool useRemembered = !parser.isSet(QStringLiteral("no-remembered"));
+    for (const ReportDetails::RememberedField &f : ReportDetails::rememberedFields()) {
+        const QString option = QLatin1StringView(f.name);
+        if (parser.isSet(option)) {
+            keep.*f.member = details.*f.member;
+            continue;
+        }
+        const QString value = remembered.*f.member;
+        if (!useRemembered || value.trimmed().isEmpty())
+            continue;
+        details.*f.member = value;
+        used << QStringLiteral("Using remembered %1: %2 (--%1 to change it, --no-remembered to leave "
+                               "the remembered fields out)")
+                    .arg(option, value.trimmed());
+    }
+    return details;
+}
+
+void sayUsed(CliStreams &streams, const QStringList &used)
+{
+    for (const QString &line : used)
+        say(streams, line);
+}
 
 bool needsApplication(CliStreams &streams)
 {
@@ -45,7 +82,8 @@ bool needsApplication(CliStreams &streams)
 }
 
 int reportTraverse(const QCommandLineParser &parser, const QString &file, const QString &output,
-                   const ReportDetails &details, CliStreams &streams)
+                   const ReportDetails &details, const ReportDetails &keep, const QStringList &used,
+                   CliStreams &streams)
 {
     for (const char *name : RecordingOnly)
         if (parser.isSet(QLatin1StringView(name)))
@@ -71,6 +109,7 @@ int reportTraverse(const QCommandLineParser &parser, const QString &file, const 
         say(streams, QStringLiteral("%1: %2 row(s) that are not points of the plan left out")
                          .arg(OutputFile::shown(file))
                          .arg(loaded.badRows));
+    sayUsed(streams, used);
     TraverseReportInput input;
     input.file = file;
     input.traverse = *loaded.traverse;
@@ -83,7 +122,7 @@ int reportTraverse(const QCommandLineParser &parser, const QString &file, const 
                          .arg(OutputFile::shown(output), problem));
         return int(FileFailed);
     }
-    details.remember();
+    keep.remember();
     return loaded.badRows > 0 ? int(InputRejected) : int(Done);
 }
 
@@ -98,10 +137,9 @@ int runReport(const QCommandLineParser &parser, CliStreams &streams)
     const QString output = parser.value(QStringLiteral("output"));
     if (output.isEmpty())
         return badArguments(streams, Name, QStringLiteral("the PDF to write is missing (-o OUT.pdf)"));
-    ReportDetails details = ReportDetails::remembered();
-    for (const auto &[name, member] : TextFields)
-        if (parser.isSet(QLatin1StringView(name)))
-            details.*member = parser.value(QLatin1StringView(name));
+    ReportDetails keep;
+    QStringList used;
+    ReportDetails details = reportDetails(parser, keep, used);
     if (parser.isSet(QStringLiteral("paper"))) {
         const QString v = parser.value(QStringLiteral("paper"));
         if (v != u"a4" && v != u"letter")
@@ -110,7 +148,7 @@ int runReport(const QCommandLineParser &parser, CliStreams &streams)
         details.paper = v == u"a4" ? QPageSize::A4 : QPageSize::Letter;
     }
     if (TraverseReport::isTraverseFile(request->file))
-        return reportTraverse(parser, request->file, output, details, streams);
+        return reportTraverse(parser, request->file, output, details, keep, used, streams);
     for (const char *name : {"design", "tolerance"}) {
         const QString key = QLatin1StringView(name);
         if (!parser.isSet(key))
@@ -153,23 +191,22 @@ int runReport(const QCommandLineParser &parser, CliStreams &streams)
     const std::optional<RecordingStatistics> statistics = readStatistics(*request, Name, streams, status);
     if (!statistics)
         return status;
+    sayUsed(streams, used);
     RecordingReportInput input;
     input.file = request->file;
     input.statistics = *statistics;
     input.details = details;
     input.madeAt = QDateTime::currentDateTime();
-    if (!ReportChart::load(request->file, request->options.field, statistics->firstRecord,
-                           statistics->lastRecord, input.chart, &problem)) {
+    if (!RecordingReport::loadChart(input, &problem)) {
         say(streams, QStringLiteral("cannot read %1: %2").arg(request->file, problem));
         return int(FileFailed);
     }
-    input.chart.leftTitle = RecordingReport::chartTitle(*statistics);
     if (!RecordingReport::write(input, output, &problem)) {
         say(streams,
             QStringLiteral("cannot write %1: %2 (choose a folder you can write to)").arg(output, problem));
         return int(FileFailed);
     }
-    details.remember();
+    keep.remember();
     return status;
 }
 
