@@ -103,55 +103,25 @@ void write(QIODevice &device, const QString &text)
     device.write(text.toLocal8Bit());
 }
 
-// Standard output as the commands see it: every write is passed on, and the
-// first failure is kept, so that output lost on a full disk is reported once the
-// command has run, whatever the command made of the failed write. After a
-// failure nothing more is tried: the output is lost from there on.
-class CheckedOutput : public QIODevice {
-public:
-    explicit CheckedOutput(QIODevice &target) : m_target(target) { open(WriteOnly | Unbuffered); }
-
-    // Whether a write failed while the command ran, the command having been told.
-    bool failedWhileRunning() const { return !m_reason.isEmpty(); }
-
-    // Flushes and closes a file, where a full disk shows at the latest; the
-    // reason of the first failure, or nothing.
-    QString finish()
-    {
-        if (auto *file = qobject_cast<QFileDevice *>(&m_target); file && file->isOpen()) {
-            const bool flushed = file->flush();
-            if (!flushed)
-                noteFailure(file->errorString());
-            file->close();
-            if (flushed && file->error() != QFileDevice::NoError)
-                noteFailure(file->errorString());
-        }
-        return m_reason;
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        if (!m_reason.isEmpty())
-            return -1;
-        if (m_target.write(data, size) == size)
-            return size;
-        noteFailure(m_target.errorString());
-        setErrorString(m_reason);
-        return -1;
-    }
-
-private:
-    void noteFailure(const QString &reason)
-    {
-        if (m_reason.isEmpty())
-            m_reason = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
-    }
-
-    QIODevice &m_target;
-    QString m_reason;
-};
+// Why output to a file (standard output) was lost, or nothing: a write that
+// failed while the command ran, else the last flush or the close, where a full
+// disk shows at the latest. The file keeps the first failure of a write.
+QString finishOutput(QIODevice &output, bool &failedWhileRunning)
+{
+    failedWhileRunning = false;
+    auto *file = qobject_cast<QFileDevice *>(&output);
+    if (!file || !file->isOpen())
+        return QString();
+    failedWhileRunning = file->error() != QFileDevice::NoError;
+    QString reason = failedWhileRunning ? file->errorString() : QString();
+    const bool flushed = file->flush();
+    if (reason.isEmpty() && !flushed)
+        reason = file->errorString();
+    file->close();
+    if (reason.isEmpty() && file->error() != QFileDevice::NoError)
+        reason = file->errorString();
+    return reason;
+}
 
 } // namespace
 
@@ -206,10 +176,9 @@ CliTool::Parsed CliTool::parse(const CliCommand &command, const QStringList &arg
 
 int CliTool::run(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare)
 {
-    CheckedOutput output(m_output);
-    const int status = runCommand(arguments, prepare, output);
-    const bool toldWhileRunning = output.failedWhileRunning();
-    const QString reason = output.finish();
+    const int status = runCommand(arguments, prepare);
+    bool toldWhileRunning = false;
+    const QString reason = finishOutput(m_output, toldWhileRunning);
     if (reason.isEmpty())
         return status;
     // A reader that went away (quorvane-cli ... | head) wanted no more.
@@ -221,28 +190,27 @@ int CliTool::run(const QStringList &arguments, const std::function<void(bool nee
     return FileFailed;
 }
 
-int CliTool::runCommand(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare,
-                        QIODevice &output)
+int CliTool::runCommand(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare)
 {
-    CliStreams streams{m_input, output, m_errors}; // every write checked
+    CliStreams streams{m_input, m_output, m_errors};
     if (arguments.isEmpty())
         return badArguments(streams, QString(), QStringLiteral("a command is missing"));
     const QString &first = arguments.first();
     if (first == u"--help" || first == u"-h") {
-        write(output, toolHelp());
+        write(m_output, toolHelp());
         return Done;
     }
     if (first == u"--version") {
-        write(output, version());
+        write(m_output, version());
         return Done;
     }
     if (first == u"help") {
         if (arguments.size() == 1) {
-            write(output, toolHelp());
+            write(m_output, toolHelp());
             return Done;
         }
         if (const CliCommand *command = findCliCommand(arguments[1])) {
-            write(output, commandHelp(*command));
+            write(m_output, commandHelp(*command));
             return Done;
         }
         return badArguments(streams, QString(), QStringLiteral("unknown command '%1'").arg(arguments[1]));
@@ -258,7 +226,7 @@ int CliTool::runCommand(const QStringList &arguments, const std::function<void(b
     QString problem;
     switch (parse(*command, arguments.mid(1), parser, problem)) {
     case Parsed::Help:
-        write(output, commandHelp(*command));
+        write(m_output, commandHelp(*command));
         return Done;
     case Parsed::Error:
         return badArguments(streams, command->name, problem);

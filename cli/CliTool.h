@@ -41,8 +41,7 @@ public:
     static QString exitStatusMeaning(ExitStatus status);
 
 private:
-    int runCommand(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare,
-                   QIODevice &output);
+    int runCommand(const QStringList &arguments, const std::function<void(bool needsGui)> &prepare);
 
     QIODevice &m_input;
     QIODevice &m_output;
