@@ -21,6 +21,9 @@ CliCommand plotCommand()
                            QStringLiteral("the image to write, .png, .svg or .pdf (replaced when it exists)"),
                            QStringLiteral("OUT")),
         option("field", "F", "value (the default) or temperature (temperature or area)"),
+        option("unit", "U",
+               "plot the records in unit U (m/s, ft/min, CMM ...; for the temperature field C, F, m2 "
+               "or ft2); default: the file's first unit"),
         option("from", "N",
                "plot records N to M (line numbers of the file, at most 3600 of them), one point "
                "per record"),
@@ -43,12 +46,15 @@ CliCommand plotCommand()
         QStringLiteral("Draws one field of a recording file (or a datalogger file) as a line chart into\n"
                        "an image, as the plot window does: up to 3599 records one point per record,\n"
                        "longer files folded into at most 1800 points of the highest and the lowest value\n"
-                       "of the records each covers. The format follows OUT's suffix. No display is needed.\n"
+                       "of the records each covers. A file whose unit changes is plotted one unit at a\n"
+                       "time, its first unit unless --unit says which. The format follows OUT's suffix.\n"
+                       "No display is needed.\n"
                        "\n"
                        "Examples:\n"
                        "  quorvane-cli plot run.txt -o run.png\n"
                        "  quorvane-cli plot run.txt -o part.svg --from 100 --to 400 --field temperature\n"
-                       "  quorvane-cli plot run.txt -o run.pdf --points run-points.csv --grid horizontal\n");
+                       "  quorvane-cli plot run.txt -o run.pdf --points run-points.csv --grid horizontal\n"
+                       "  quorvane-cli plot mixed.txt -o flow.png --unit CMM\n");
     c.needsGui = true;
     c.run = [](const QCommandLineParser &parser, CliStreams &streams) {
         return runDrawingCommand(Name, parser, streams);

@@ -122,7 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return fieldValue(lines[record - 1 + (heading ? 1 : 0)], state.dataColumnStart,
                           state.dataColumnWidth);
     };
-    if (records < ChartModel::MaxPoints) {
+    // A file of several units plots the records of its first: the points are
+    // checked against every record only when there is one.
+    if (load.units.size() > 1) {
+        check(state.unit == load.units.first() && chart.numPoints() <= records);
+    } else if (records < ChartModel::MaxPoints) {
         check(state.recordsPerPoint == 1 && chart.numSets() == 1 && chart.numPoints() == records);
         for (qint64 p = 1; p <= records; ++p)
             check(chart.value(1, int(p)) == field(p));
@@ -156,6 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(count >= 2 && count <= ChartModel::MaxPoints);
     const PlotRead range = ReadPlotRange(state, start, count);
     applyPlotRead(range, state, chart);
+    if (range.noSuchUnit || range.units.size() > 1)
+        return 0;
     check(range.outcome == PlotRead::Loaded);
     const qint64 first = std::max<qint64>(start, 1); // line numbers, heading included
     check(range.lines == std::min<qint64>(count, lines.size() - first + 1));

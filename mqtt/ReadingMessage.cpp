@@ -1,5 +1,6 @@
 #include "mqtt/ReadingMessage.h"
 
+#include "common/RecordedValue.h"
 #include "recording/RecordingFile.h"
 
 #include <QJsonDocument>
@@ -21,27 +22,11 @@ bool fail(QString *problem, const QString &why)
     return false;
 }
 
-// A value box text that is a number: digits with an optional sign and decimals.
+// The number a value text stands for, as every reader of a recording takes it.
 std::optional<double> numberOf(const QString &text)
 {
-    qsizetype at = text.startsWith(u'-') ? 1 : 0;
-    const qsizetype digitsFrom = at;
-    while (at < text.size() && text[at].isDigit() && text[at].unicode() < 128)
-        ++at;
-    if (at == digitsFrom)
-        return std::nullopt;
-    if (at < text.size() && text[at] == u'.') {
-        const qsizetype decimalsFrom = ++at;
-        while (at < text.size() && text[at].isDigit() && text[at].unicode() < 128)
-            ++at;
-        if (at == decimalsFrom)
-            return std::nullopt;
-    }
-    if (at != text.size())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    const std::optional<RecordedValue> r = recordedValue(text.toLatin1());
+    return r ? std::optional<double>(r->value) : std::nullopt;
 }
 
 bool validRun(const QString &run)

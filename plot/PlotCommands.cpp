@@ -40,6 +40,8 @@ void applyXLabels(const PlotState &state, ChartModel &chart, XLabels which)
         QString text;
         if (which == XLabels::Time)
             text = state.timeLabels[i - 1];
+        else if (i <= state.labelRecords.size()) // records of other units left out between the points
+            text = QString::number(state.labelRecords[i - 1]);
         else if (i == 1)
             text = QString::number(qint64(state.sequenceOffset) + 1);
         else

@@ -1,8 +1,11 @@
 #include "plot/PlotFileReader.h"
 
+#include "common/NumberText.h"
+#include "common/RecordedValue.h"
 #include "recording/FileLines.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,97 +24,6 @@ QByteArrayView slice(QByteArrayView line, int from, int count)
     if (start < 0 || start >= line.size() || count <= 0)
         return {};
     return line.sliced(start, std::min<qsizetype>(count, line.size() - start));
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// The number at the start of the characters, with every blank left out, the
-// slow and general way: for the rare number the fast way below cannot take.
-double convertedNumber(const char *begin, const char *end)
-{
-    std::string text;
-    for (const char *c = begin; c < end; ++c)
-        if (!isBlank(*c))
-            text += *c;
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    const bool negative = i > 0 && text[0] == '-';
-    const size_t start = i;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    if (i < text.size() && text[i] == '.')
-        ++i;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    size_t stop = i;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j]))
-                ++j;
-            stop = j;
-        }
-    }
-    double value = 0;
-    const auto result = std::from_chars(text.data() + start, text.data() + stop, value);
-    if (result.ec != std::errc() || !std::isfinite(value))
-        return 0;
-    return negative ? -value : value;
-}
-
-// The leading number of the characters, every blank left out: sign, digits,
-// one decimal point, exponent; 0 without digits. This runs once per line.
-double leadingNumber(const char *begin, const char *end)
-{
-    const char *c = begin;
-    while (c < end && isBlank(*c))
-        ++c;
-    bool negative = false;
-    if (c < end && (*c == '+' || *c == '-')) {
-        negative = *c++ == '-';
-    }
-    std::uint64_t mantissa = 0;
-    int digits = 0, significant = 0, fraction = 0;
-    bool point = false;
-    for (; c < end; ++c) {
-        const char ch = *c;
-        if (isDigit(ch)) {
-            mantissa = mantissa * 10 + std::uint64_t(ch - '0');
-            significant += mantissa != 0;
-            fraction += point;
-            ++digits;
-            if (significant > 15)
-                return convertedNumber(begin, end);
-        } else if (ch == '.' && !point) {
-            point = true;
-        } else if (!isBlank(ch)) {
-            break;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    if (c < end && (*c == 'e' || *c == 'E'))
-        return convertedNumber(begin, end);
-    // A whole number of at most 15 digits over an exact power of ten is rounded
-    // once, correctly, by the division: the same double as the full conversion.
-    if (fraction > 22)
-        return convertedNumber(begin, end);
-    const double value = double(mantissa) / PowersOfTen[fraction];
-    return negative ? -value : value;
 }
 
 int labelIntervalFor(qint64 points)
@@ -140,7 +52,7 @@ constexpr qsizetype KeptBytes = 64;
 constexpr int TimeWidth = 10;
 
 // Points being built: the maxima and minima of c records each, with the time
-// of each point's first record, kept as bytes until the labels are chosen.
+// and the record numbers of each point, kept as bytes until the labels are chosen.
 class PointFold {
 public:
     PointFold(qint64 c, int start, int width)
@@ -148,7 +60,8 @@ public:
     {
     }
 
-    void add(QByteArrayView line)
+    // The line of record `record` (counted in the whole file).
+    void add(QByteArrayView line, qint64 record)
     {
         const qint64 point = m_records++ / m_c;
         if (point >= m_allowed) {
@@ -162,9 +75,12 @@ public:
             const QByteArrayView time = line.first(std::min<qsizetype>(line.size(), TimeWidth));
             m_times.append(time);
             m_times.append(TimeWidth - time.size(), '\0');
+            m_firstRecord.push_back(record);
+            m_lastRecord.push_back(record);
         } else {
             m_high.back() = std::max(m_high.back(), v);
             m_low.back() = std::min(m_low.back(), v);
+            m_lastRecord.back() = record;
         }
     }
 
@@ -172,20 +88,24 @@ public:
     // Whether the points are those of `records` records.
     bool fits(qint64 records) const { return !m_overflow && recordsPerPointFor(records) == m_c; }
 
-    // The points into the result, labelled every k.
-    void into(PlotRead &read)
+    // The points into the result, labelled every k; the record numbers at the
+    // labels when records of other units were left out.
+    void into(PlotRead &read, bool recordLabels)
     {
         const qint64 points = qint64(m_high.size());
         read.plotted = true;
         read.recordsPerPoint = int(m_c);
         read.labelInterval = labelIntervalFor(points);
         read.timeLabels.clear();
+        read.labelRecords.clear();
         for (qint64 p = 1; p <= points && read.timeLabels.size() < PlotState::MaxTimeLabels; ++p) {
             if (!isLabelledPoint(p, read.labelInterval))
                 continue;
             const QByteArrayView time = QByteArrayView(m_times).sliced((p - 1) * TimeWidth, TimeWidth);
             const qsizetype length = time.indexOf('\0');
             read.timeLabels << timeLabel(length < 0 ? time : time.first(length));
+            if (recordLabels)
+                read.labelRecords << (p == 1 ? m_firstRecord.front() : m_lastRecord[size_t(p - 1)]);
         }
         read.high = std::move(m_high);
         if (m_c > 1)
@@ -202,6 +122,7 @@ private:
     std::vector<double> m_high;
     std::vector<double> m_low;
     QByteArray m_times;
+    std::vector<qint64> m_firstRecord, m_lastRecord;
 };
 
 PlotRead failed(PlotRead read, PlotRead::Outcome outcome, const QString &problem, const FileLines &file)
@@ -354,6 +275,37 @@ std::optional<PlotRead> readStart(FileLines &file, const PlotState &state,
     }
     return std::nullopt;
 }
+
+QString fewerLines(const FileLines &file)
+{
+    return file.error() != 0 ? file.errorString() : QStringLiteral("the file has fewer lines than before");
+}
+
+// With a unit asked for, the lines before the first one with a unit go with
+// that first unit: it is looked for after `line` (the line at `from`), then
+// the file is put back on it. Nothing to do when `line` has a unit.
+bool prepareFilter(UnitFilter &filter, FileLines &file, qint64 from, QByteArrayView &line, int column)
+{
+    if (filter.unit().isEmpty() || !UnitFilter::unitOf(line, column).isEmpty())
+        return true;
+    QString first;
+    QByteArrayView next;
+    while (first.isEmpty() && file.position() < file.size() && file.readLine(next, KeptBytes))
+        first = UnitFilter::unitOf(next, column);
+    filter.startWith(first);
+    return file.error() == 0 && file.seek(from) && file.readLine(line, KeptBytes);
+}
+
+// Why nothing was plotted of the unit asked for, and what there is instead;
+// `where` is what holds nothing of it, with its verb.
+QString noRecordOf(const UnitFilter &filter, const QString &where)
+{
+    if (filter.units().isEmpty())
+        return QStringLiteral("%1 no record in %2: its lines carry no unit").arg(where, filter.unit());
+    return QStringLiteral("%1 no record in %2 (units found: %3)")
+        .arg(where, filter.unit(), filter.units().join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 int CheckRecordFormat(QByteArrayView line)
@@ -363,14 +315,103 @@ int CheckRecordFormat(QByteArrayView line)
 
 double fieldValue(QByteArrayView line, int start, int width)
 {
-    const QByteArrayView field = slice(line, start, width);
-    return leadingNumber(field.data(), field.data() + field.size());
+    return recordedNumber(slice(line, start, width));
 }
 
 double answerValue(const QString &answer)
 {
-    const QByteArray bytes = answer.toLatin1();
-    return leadingNumber(bytes.constData(), bytes.constData() + bytes.size());
+    QString text = answer;
+    text.remove(u' ').remove(u'\t');
+    return numericValue(text);
+}
+
+UnitFilter::UnitFilter(const QString &wanted, int column) : m_wanted(wanted), m_column(column)
+{
+    settle();
+}
+
+QString UnitFilter::unitOf(QByteArrayView line, int column)
+{
+    if (CheckRecordFormat(line) != 1 || slice(line, 7, 4) == QByteArrayView("TIME"))
+        return {};
+    const QByteArrayView unit = slice(line, 12, 7).trimmed();
+    if (unit.isEmpty() || unit == QByteArrayView("HOLD"))
+        return {};
+    if (column != PlotState::TemperatureColumn)
+        return QString::fromLatin1(unit);
+    if (unit == QByteArrayView("CMM"))
+        return QStringLiteral("m2");
+    if (unit == QByteArrayView("CFM"))
+        return QStringLiteral("ft2");
+    const char degree = line.size() >= 50 ? line[49] : ' ';
+    if (degree == 'C' || degree == 'F')
+        return QString(QLatin1Char(degree));
+    return {};
+}
+
+QString UnitFilter::titleOf(const QString &unit, int column)
+{
+    if (column != PlotState::TemperatureColumn)
+        return unit.rightJustified(7, u' ');
+    if (unit == u"C" || unit == u"F")
+        return QStringLiteral("degree ") + unit;
+    return unit;
+}
+
+void UnitFilter::startWith(const QString &unit)
+{
+    m_current = unit;
+    m_noted = false;
+    settle();
+}
+
+void UnitFilter::settle()
+{
+    m_taking = m_current.isEmpty() ? m_wanted.isEmpty() : m_current == m_wanted;
+}
+
+bool UnitFilter::newUnit(QByteArrayView line, QString &name)
+{
+    // Nearly every line has the unit of the one before: its name is made again
+    // only when the bytes it comes from change.
+    std::array<char, 10> key;
+    key.fill(' ');
+    const QByteArrayView unit = slice(line, 12, 7);
+    std::copy(unit.begin(), unit.end(), key.begin());
+    key[7] = line.size() >= 50 ? line[49] : ' ';
+    key[8] = char('0' + CheckRecordFormat(line));
+    key[9] = slice(line, 7, 4) == QByteArrayView("TIME") ? 'T' : ' ';
+    if (m_keyed && key == m_lastKey)
+        return false;
+    m_keyed = true;
+    m_lastKey = key;
+    name = unitOf(line, m_column);
+    return !name.isEmpty();
+}
+
+void UnitFilter::pass(QByteArrayView line)
+{
+    QString name;
+    if (newUnit(line, name))
+        startWith(name);
+}
+
+bool UnitFilter::take(QByteArrayView line)
+{
+    QString name;
+    if (newUnit(line, name)) {
+        m_current = name;
+        m_noted = false;
+    }
+    if (!m_noted && !m_current.isEmpty()) {
+        m_noted = true;
+        if (m_wanted.isEmpty())
+            m_wanted = m_current;
+        if (!m_units.contains(m_current))
+            m_units << m_current;
+        settle();
+    }
+    return m_taking;
 }
 
 QString timeLabel(QByteArrayView line)
@@ -401,50 +442,64 @@ PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proce
     RecordsStart start;
     if (auto ended = readStart(file, state, proceedAnyway, read, line, start))
         return *ended;
+    const int column = state.dataColumnStart;
+    UnitFilter filter(state.unit, column);
+    if (start.any && !prepareFilter(filter, file, start.from, line, column))
+        return failed(read, PlotRead::Failed, fewerLines(file), file);
     // The fold comes from the count the first record's width gives; the
     // records counted on the way tell whether it was the right one.
     const qint64 width = file.position() - start.from;
     const qint64 guessed = start.any && width > 0 ? (file.size() - start.from + width - 1) / width : 0;
-    const auto fold = [&](PointFold &points, qint64 records) {
-        if (file.lineLength() > PlotRead::LongestLine)
-            return false;
-        points.add(line);
-        while (points.records() < records && file.position() < file.size() &&
-               file.readLine(line, KeptBytes)) {
+    qint64 records = 0; // of every unit
+    const auto fold = [&](PointFold &points, UnitFilter &units, qint64 most) {
+        qint64 record = 0;
+        do {
             if (file.lineLength() > PlotRead::LongestLine)
                 return false;
-            points.add(line);
-        }
+            ++record;
+            if (units.take(line))
+                points.add(line, record);
+        } while (record < most && file.position() < file.size() && file.readLine(line, KeptBytes));
+        records = record;
         return true;
     };
-    PointFold points(recordsPerPointFor(guessed), state.dataColumnStart, state.dataColumnWidth);
-    if (start.any && !fold(points, std::numeric_limits<qint64>::max()))
+    PointFold points(recordsPerPointFor(guessed), column, state.dataColumnWidth);
+    if (start.any && !fold(points, filter, std::numeric_limits<qint64>::max()))
         return failed(read, PlotRead::Failed, tooLong(), file);
     if (file.error() != 0)
         return failed(read, PlotRead::Failed, file.errorString(), file);
-    const qint64 records = start.any ? points.records() : 0;
     read.lines = records + (read.headingLine ? 1 : 0);
     if (records > std::numeric_limits<qint32>::max())
         return failed(read, PlotRead::Failed, QStringLiteral("the file has too many lines"), file);
     read.recordCount = qint32(records);
     if (records <= 0)
         return failed(read, PlotRead::Failed, QStringLiteral("the file holds no records"), file);
+    read.units = filter.units();
+    read.unit = filter.unit();
+    if (!filter.found()) {
+        read.noSuchUnit = true;
+        return failed(read, PlotRead::Failed, noRecordOf(filter, QStringLiteral("the file holds")), file);
+    }
+    const qint64 taken = points.records();
 
-    if (!points.fits(records)) {
-        // The lines differ in width: read again with the fold the count gives.
-        PointFold again(recordsPerPointFor(records), state.dataColumnStart, state.dataColumnWidth);
+    if (!points.fits(taken)) {
+        // The lines differ in width, or other units' records were left out:
+        // read again with the fold the count gives.
+        PointFold again(recordsPerPointFor(taken), column, state.dataColumnWidth);
+        UnitFilter units(filter.unit(), column);
+        units.startWith(filter.units().value(0));
         if (!file.seek(start.from) || !file.readLine(line, KeptBytes))
-            return failed(read, PlotRead::Failed,
-                          file.error() != 0 ? file.errorString()
-                                            : QStringLiteral("the file has fewer lines than before"),
-                          file);
-        if (!fold(again, records))
+            return failed(read, PlotRead::Failed, fewerLines(file), file);
+        if (!fold(again, units, records))
             return failed(read, PlotRead::Failed, tooLong(), file);
         if (file.error() != 0)
             return failed(read, PlotRead::Failed, file.errorString(), file);
         points = std::move(again);
     }
-    points.into(read);
+    const bool severalUnits = read.units.size() > 1;
+    points.into(read, severalUnits);
+    if (severalUnits)
+        read.leftTitle = UnitFilter::titleOf(read.unit, column);
     read.sequenceOffset = 0;
     read.outcome = PlotRead::Loaded;
     read.bytesRead = file.bytesRead();
@@ -461,27 +516,64 @@ PlotRead ReadPlotRange(const PlotState &state, qint64 start, qint64 count,
         opened();
     PlotRead read;
     count = std::clamp<qint64>(count, 1, ChartModel::MaxPoints);
+    const int column = state.dataColumnStart;
+    UnitFilter filter(state.unit, column);
     QByteArrayView line;
-    for (qint64 skipped = 0; skipped < start - 1; ++skipped)
-        if (!file.readLine(line, 0))
-            return failed(read, PlotRead::Failed,
-                          file.error() != 0 ? file.errorString()
-                                            : QStringLiteral("the file has fewer lines than before"),
-                          file);
-    read.recordsPerPoint = 1;
-    read.labelInterval = labelIntervalFor(count);
-    read.sequenceOffset = qint32(start - 1);
-    read.high.assign(size_t(count), 0.0);
-    qint64 point = 1;
-    for (; point <= count && file.readLine(line, KeptBytes); ++point) {
-        if (isLabelledPoint(point, read.labelInterval) && read.timeLabels.size() < PlotState::MaxTimeLabels)
-            read.timeLabels << timeLabel(line);
-        read.high[size_t(point - 1)] = fieldValue(line, state.dataColumnStart, state.dataColumnWidth);
+    bool have = file.readLine(line, KeptBytes);
+    if (have && !prepareFilter(filter, file, 0, line, column))
+        return failed(read, PlotRead::Failed, fewerLines(file), file);
+    // The lines before the range tell the unit its first lines go with.
+    qint64 lineNumber = have ? 1 : 0;
+    while (have && lineNumber < start) {
+        filter.pass(line);
+        have = file.readLine(line, KeptBytes);
+        lineNumber += have ? 1 : 0;
+    }
+    if (!have && (file.error() != 0 || lineNumber < start - 1))
+        return failed(read, PlotRead::Failed, fewerLines(file), file);
+    std::vector<double> values;
+    QStringList times;
+    QList<qint64> numbers;
+    qint64 inRange = 0; // lines of the range read
+    while (have && inRange < count) {
+        ++inRange;
+        if (filter.take(line)) {
+            values.push_back(fieldValue(line, column, state.dataColumnWidth));
+            times << timeLabel(line);
+            numbers << start - 1 + inRange;
+        }
+        // No line after the last one asked for.
+        if (inRange < count)
+            have = file.readLine(line, KeptBytes);
     }
     if (file.error() != 0)
         return failed(read, PlotRead::Failed, file.errorString(), file);
+    read.lines = inRange;
+    read.units = filter.units();
+    read.unit = filter.unit();
+    const QString range = QStringLiteral("records %1 to %2 hold").arg(start).arg(start + count - 1);
+    if (!filter.found() || (values.empty() && inRange > 0)) {
+        read.noSuchUnit = true;
+        return failed(read, PlotRead::Failed, noRecordOf(filter, range), file);
+    }
+    // With one unit a range has a point for every record asked for, also past the file's end.
+    const bool severalUnits = read.units.size() > 1;
+    const qint64 points = severalUnits ? qint64(values.size()) : count;
+    read.recordsPerPoint = 1;
+    read.labelInterval = labelIntervalFor(points);
+    read.sequenceOffset = qint32(start - 1);
+    values.resize(size_t(points), 0.0);
+    read.high = std::move(values);
+    for (qint64 p = 1; p <= times.size() && read.timeLabels.size() < PlotState::MaxTimeLabels; ++p) {
+        if (!isLabelledPoint(p, read.labelInterval))
+            continue;
+        read.timeLabels << times[p - 1];
+        if (severalUnits)
+            read.labelRecords << numbers[p - 1];
+    }
+    if (severalUnits)
+        read.leftTitle = UnitFilter::titleOf(read.unit, column);
     read.plotted = true;
-    read.lines = point - 1;
     read.outcome = PlotRead::Loaded;
     read.bytesRead = file.bytesRead();
     return read;
@@ -533,8 +625,12 @@ void applyPlotRead(const PlotRead &read, PlotState &state, ChartModel &chart)
     }
     if (read.leftTitle)
         chart.leftTitle = *read.leftTitle;
+    if (read.newPlot)
+        state.units = read.units;
     if (!read.plotted)
         return;
+    state.unit = read.unit;
+    state.labelRecords = read.labelRecords;
     state.recordsPerPoint = read.recordsPerPoint;
     state.labelInterval = read.labelInterval;
     state.sequenceOffset = read.sequenceOffset;

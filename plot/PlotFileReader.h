@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,12 +28,63 @@ namespace quorvane {
 // 1 when positions 11, 19 and 30 of the line all hold ",", else 0.
 int CheckRecordFormat(QByteArrayView line);
 
-// The number at the start of the `width` characters from 1-based position
-// `start`: blanks anywhere in them are skipped, reading stops at the first
-// character that cannot continue a decimal number, no number gives 0.
+// The recorded value of the `width` characters from 1-based position `start`
+// (recordedValue(), the one reading every reader of a recording shares); no
+// number gives 0.
 double fieldValue(QByteArrayView line, int start, int width);
-// The same reading applied to a whole typed answer.
+// A typed answer's number: blanks anywhere skipped, then the numeric value of
+// the text, exponents and numbers beyond a recorded value's digits included.
 double answerValue(const QString &answer);
+
+// Which unit a plot shows. A file whose unit changes (m/s, ft/min, CMM ...)
+// is plotted one unit at a time: on one axis a CMM value would flatten the
+// others. A line's unit for the value field is its unit field, for the
+// temperature field "C" or "F" (position 50), or "m2" or "ft2" for a line
+// in CMM or CFM: the names the statistics give their rows. A line without a
+// unit of its own (held, without the record layout, before the first frame)
+// goes with the unit before it, at the start with the file's first unit.
+class UnitFilter {
+public:
+    // `wanted` empty: the first unit the lines bring.
+    UnitFilter(const QString &wanted, int column);
+
+    // The line's unit for the field; empty when it has none of its own.
+    static QString unitOf(QByteArrayView line, int column);
+    // The Y title of a unit for the field: the unit field as a record holds
+    // it, "degree C", "degree F", "m2" or "ft2".
+    static QString titleOf(const QString &unit, int column);
+
+    // The unit of the lines with none of their own before the first that has one.
+    void startWith(const QString &unit);
+    // Whether the line is one of the wanted unit's; every unit is noted.
+    bool take(QByteArrayView line);
+    // A line before those looked at: only the unit it brings is kept, for the
+    // lines after it without one.
+    void pass(QByteArrayView line);
+
+    // Every unit the lines brought, in the order they came.
+    const QStringList &units() const { return m_units; }
+    // The unit taken: the wanted one, or the first; empty while none is known.
+    const QString &unit() const { return m_wanted; }
+    // Whether the wanted unit was among the lines' (or no line had a unit and none was wanted).
+    bool found() const { return m_wanted.isEmpty() || m_units.contains(m_wanted); }
+    // Whether a line so far brought a unit (or startWith() gave one).
+    bool hasUnit() const { return !m_current.isEmpty(); }
+
+private:
+    void settle();
+    // Whether the line brings a unit (`name`) other in its bytes than the line before's.
+    bool newUnit(QByteArrayView line, QString &name);
+
+    QString m_wanted;
+    int m_column;
+    QString m_current;
+    QStringList m_units;
+    bool m_taking = true;
+    bool m_noted = false; // m_current is among m_units
+    bool m_keyed = false;
+    std::array<char, 10> m_lastKey{}; // the bytes the last line's unit came from
+};
 
 // Positions 1-10 of the line, padded with blanks to 12 characters.
 QString timeLabel(QByteArrayView line);
@@ -57,11 +109,14 @@ struct PlotRead {
     Outcome outcome = NotOpened;
     QString problem;             // why it did not load, for the tool's message
     bool notRegularFile = false; // not opened: a device, a FIFO or a socket
+    bool noSuchUnit = false;     // failed: no record of the unit asked for
     qint64 lines = 0;            // lines of the file, or of the range read
     qint64 estimatedRecords = 0; // the count a first line's length suggests
     bool headingLine = false;
     std::optional<qint32> recordCount; // records of the whole file (a heading not counted)
     std::optional<QString> leftTitle;  // the Y title the file gives
+    QStringList units;                 // every unit of the file for the field, in order
+    QString unit;                      // the unit plotted, empty when the lines have none
     bool newPlot = false;              // a new whole-file plot: the user's Y limits go
 
     // The points, when `plotted`.
@@ -72,20 +127,26 @@ struct PlotRead {
     std::vector<double> high;  // the value of each point, or its records' maximum
     std::vector<double> low;   // a folded plot's minima, empty in a direct plot
     QStringList timeLabels;    // each 12 characters, at points 1, 1 + k, ...
+    // With the records of other units left out, the record number at each
+    // label: of the first point's first record, then of each point's last.
+    QList<qint64> labelRecords;
 
     qint64 bytesRead = 0; // bytes taken from the file, for the read-once figure
 };
 
 // Reads the whole of state.plotFileName, plotting the field
-// state.dataColumnStart/Width. `proceedAnyway` is asked when the first line
+// state.dataColumnStart/Width of the records of state.unit (the first unit
+// when empty; Failed, saying which units there are, when the file has none of
+// it). `proceedAnyway` is asked when the first line
 // lacks the record layout; `opened` runs once the file is open (the window
 // shows its notice there).
 PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proceedAnyway,
                       const std::function<void()> &opened = {});
 
 // Lines start .. start + count - 1 of state.plotFileName (line 1 is the file's
-// first line, heading or not), one point per line, count at most 3600. No line
-// after the last one asked for is read.
+// first line, heading or not), one point per line of state.unit (all of them
+// when the file has one unit), count at most 3600. No line after the last one
+// asked for is read.
 PlotRead ReadPlotRange(const PlotState &state, qint64 start, qint64 count,
                        const std::function<void()> &opened = {});
 

@@ -3,6 +3,7 @@
 // plotted, the record count and how records map onto points and X labels.
 // What the reader returns is applied to it; the window keeps one.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +21,14 @@ struct PlotState {
     QString plotFileName;
     int dataColumnStart = ValueColumn;
     int dataColumnWidth = ValueWidth;
-    qint32 recordCount = 0;    // records of the whole file (a heading line not counted)
-    int recordsPerPoint = 1;   // 1 in a direct plot, c in a folded one
-    int labelInterval = 0;     // k
-    QStringList timeLabels;    // each 12 characters, at points 1, 1 + k, ...
-    qint32 sequenceOffset = 0; // records before the first plotted one
+    qint32 recordCount = 0;     // records of the whole file (a heading line not counted)
+    int recordsPerPoint = 1;    // 1 in a direct plot, c in a folded one
+    int labelInterval = 0;      // k
+    QStringList timeLabels;     // each 12 characters, at points 1, 1 + k, ...
+    qint32 sequenceOffset = 0;  // records before the first plotted one
+    QString unit;               // the unit plotted; empty before a read: the file's first
+    QStringList units;          // every unit of the file for the field
+    QList<qint64> labelRecords; // record numbers at the labels when other units are left out
     bool userYMin = false;
     bool userYMax = false;
 };

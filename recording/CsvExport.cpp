@@ -1,5 +1,6 @@
 #include "recording/CsvExport.h"
 
+#include "common/RecordedValue.h"
 #include "recording/FileLines.h"
 #include "recording/RecordingFile.h"
 
@@ -90,10 +91,14 @@ void CsvExport::Converter::appendRow(const std::array<QByteArrayView, 7> &fields
             csv += delimiter;
         const QByteArrayView field = fields[std::size_t(i)];
         // Range, value and temperature or area: numbers a spreadsheet should read as such.
-        if (m_options.decimalComma && i >= 2 && i <= 4 && field.contains('.')) {
-            QByteArray number = field.toByteArray();
-            number.replace('.', ',');
-            appendQuoted(number, csv, delimiter);
+        // Only the point of the number the field starts with: what follows it is text.
+        const std::optional<RecordedValue> number =
+            m_options.decimalComma && i >= 2 && i <= 4 ? recordedValue(field) : std::nullopt;
+        const qsizetype point = number ? field.first(number->length).indexOf('.') : -1;
+        if (point >= 0) {
+            QByteArray text = field.toByteArray();
+            text[point] = ',';
+            appendQuoted(text, csv, delimiter);
         } else {
             appendQuoted(field, csv, delimiter);
         }

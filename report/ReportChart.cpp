@@ -1,6 +1,7 @@
 #include "report/ReportChart.h"
 
 #include "common/NumberText.h"
+#include "common/RecordedValue.h"
 #include "plot/PlotFileReader.h"
 #include "plot/ui/ChartRenderer.h"
 #include "recording/FileLines.h"
@@ -35,32 +36,74 @@ std::optional<double> usable(QByteArrayView line, StatsField field)
     const QByteArrayView text = field == StatsField::Value ? fields[3] : fields[4];
     if (text.startsWith("OL") || text.startsWith("-OL"))
         return std::nullopt;
-    return StatsAccumulator::number(text, nullptr, nullptr);
+    const std::optional<RecordedValue> number = recordedValue(text);
+    return number ? std::optional<double>(number->value) : std::nullopt;
 }
 
 } // namespace
 
 bool ReportChart::load(const QString &path, StatsField field, qint64 from, qint64 to, ChartModel &chart,
-                       QString *problem)
+                       QString *problem, const QString &unit)
 {
-    // Records from..to as the plot window shows a file: up to 3599 one point
-    // each, more folded into at most 1800 points of their highest and lowest
-    // value. Samples left out by the statistics are left out here too, so that
-    // an overload or a silent meter does not draw a drop to 0: a point without
-    // a usable sample repeats the one before.
+    // Records from..to of the unit as the plot window shows a file: up to 3599
+    // one point each, more folded into at most 1800 points of their highest
+    // and lowest value. Samples left out by the statistics are left out here
+    // too, so that an overload or a silent meter does not draw a drop to 0: a
+    // point without a usable sample repeats the one before.
+    const int column = field == StatsField::Value ? PlotState::ValueColumn : PlotState::TemperatureColumn;
     FileLines lines;
     if (!lines.open(path)) {
         *problem = lines.errorString();
         return false;
     }
-    const qint64 records = std::max<qint64>(1, to - from + 1);
+    QByteArray line;
+    // The records of the unit first: they decide the fold.
+    UnitFilter counting(unit, column);
+    qint64 lineNumber = 0, record = 0, records = 0;
+    qint64 beforeAnyUnit = 0; // records of the range before the first line with a unit
+    while (record < to && lines.readLine(line, 4096)) {
+        if (++lineNumber == 1 && StatsAccumulator::isHeading(line))
+            continue;
+        if (++record < from) {
+            counting.pass(line);
+            continue;
+        }
+        records += counting.take(line);
+        beforeAnyUnit += !counting.hasUnit();
+    }
+    if (lines.error() != 0) {
+        *problem = lines.errorString();
+        return false;
+    }
+    // Lines without a unit of their own at the start go with the first unit.
+    const QString firstUnit = counting.units().value(0);
+    if (!unit.isEmpty() && unit == firstUnit)
+        records += beforeAnyUnit;
+    if (!counting.found() || records == 0) {
+        *problem = counting.units().isEmpty()
+                       ? QStringLiteral("records %1 to %2 hold no record in %3").arg(from).arg(to).arg(unit)
+                       : QStringLiteral("records %1 to %2 hold no record in %3 (units found: %4)")
+                             .arg(from)
+                             .arg(to)
+                             .arg(counting.unit(), counting.units().join(QStringLiteral(", ")));
+        return false;
+    }
+    UnitFilter filter(counting.unit(), column);
+    filter.startWith(firstUnit);
+    if (!lines.seek(0)) {
+        *problem = lines.errorString();
+        return false;
+    }
+
     const qint64 c = records >= ChartModel::MaxPoints ? (records + 1799) / 1800 : 1;
     const qint64 points = (records + c - 1) / c;
     const int k = int(std::max<qint64>(1, std::llround(double(points) / 5.0)));
     chart.setShape(c > 1 ? 2 : 1, int(points));
     chart.setLabelEvery(k);
-    QByteArray line;
-    qint64 lineNumber = 0, record = 0, point = 0, taken = 0;
+    const QString title = UnitFilter::titleOf(counting.unit(), column).trimmed();
+    chart.leftTitle = title;
+    lineNumber = record = 0;
+    qint64 point = 0, taken = 0;
     std::optional<double> high, low, last;
     qint64 emptyBefore = 0; // points before the first usable sample
     auto store = [&] {
@@ -80,7 +123,11 @@ bool ReportChart::load(const QString &path, StatsField field, qint64 from, qint6
     while (record < to && lines.readLine(line, 4096)) {
         if (++lineNumber == 1 && StatsAccumulator::isHeading(line))
             continue;
-        if (++record < from)
+        if (++record < from) {
+            filter.pass(line);
+            continue;
+        }
+        if (!filter.take(line))
             continue;
         if (taken == 0) {
             ++point;

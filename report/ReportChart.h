@@ -18,11 +18,14 @@ namespace quorvane {
 
 class ReportChart {
 public:
-    // The chart of records from..to of the file (a heading line not counted);
-    // false with the reason in `problem` when the file cannot be read. The
-    // caller sets the titles.
+    // The chart of the records of `unit` (as the statistics name their rows;
+    // empty: the first unit of the range) among records from..to of the file
+    // (a heading line not counted): one unit at a time, so that a CMM value
+    // does not flatten a m/s one. The Y title is the unit; the caller sets the
+    // others. False with the reason in `problem` when the file cannot be read
+    // or has no record of the unit there.
     static bool load(const QString &path, StatsField field, qint64 from, qint64 to, ChartModel &chart,
-                     QString *problem);
+                     QString *problem, const QString &unit = QString());
 
     // Draws the chart into `target`, laid out as if `layoutSize` pixels large,
     // with the limits given as horizontal lines inside the Y range.

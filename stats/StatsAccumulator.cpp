@@ -1,5 +1,6 @@
 #include "stats/StatsAccumulator.h"
 
+#include "common/RecordedValue.h"
 #include "recording/RecordingFile.h"
 
 #include <QStringList>
@@ -214,40 +215,17 @@ std::optional<double> StatsAccumulator::number(QByteArrayView text, int *decimal
 
 std::optional<StatsAccumulator::Number> StatsAccumulator::parse(QByteArrayView text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    quint64 mantissa = 0;
-    int digits = 0, fraction = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (digits >= 17)
-                return std::nullopt; // no meter writes such a number
-            mantissa = mantissa * 10 + quint64(c - '0');
-            ++digits;
-            fraction += point;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0 || fraction >= int(std::size(PowersOfTen)))
+    const std::optional<RecordedValue> r = recordedValue(text);
+    if (!r)
         return std::nullopt;
     Number n;
-    n.decimals = fraction;
-    n.length = i;
-    // One correctly rounded division: the same text always gives the same double.
-    n.value = double(mantissa) / PowersOfTen[fraction];
+    n.value = r->value;
+    n.decimals = r->decimals;
+    n.length = r->length;
     // The digits and their decimals count the value without turning it into a double first.
-    n.key = qint64(mantissa) * 16 + fraction;
-    if (negative) {
-        n.value = -n.value;
+    n.key = qint64(r->digits) * 16 + r->decimals;
+    if (r->negative)
         n.key = -n.key;
-    }
     return n;
 }
 

@@ -5,6 +5,9 @@
 
 #include "plot/ChartModel.h"
 #include "plot/ui/ChartRenderer.h"
+#include "report/ReportChart.h"
+#include "tests/support/PlotFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -14,6 +17,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quorvane;
@@ -45,6 +49,47 @@ class TestChartBand : public QObject {
     Q_OBJECT
 
 private slots:
+    // A report's chart of a file whose unit changes is the chart of one unit,
+    // with that unit's title: a CMM value would flatten the m/s ones.
+    void reportChartOfOneUnit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mixed.txt"));
+        const QList<QStringList> records = {{"m/s", "01.00", "25.3 C"}, {"CMM", "113209", "0.250"},
+                                            {"HOLD", "9", "0.250"},     {"CMM", "OL", "0.250"},
+                                            {"m/s", "02.00", "25.4 C"}, {"CMM", "242425", "0.250"}};
+        QByteArray contents;
+        for (int i = 0; i < records.size(); ++i)
+            contents += plotLine({plotTime(i), records[i][0], records[i][1], records[i][2]});
+        writeFile(path, contents);
+        struct Row {
+            StatsField field;
+            qint64 from, to;
+            QString unit;
+            std::vector<double> values;
+            QString title;
+        };
+        // Held and overloaded records are the unit's points, repeating the one before.
+        for (const Row &row :
+             {Row{StatsField::Value, 1, 6, {}, {1, 2}, "m/s"},
+              Row{StatsField::Value, 1, 6, "CMM", {113209, 113209, 113209, 242425}, "CMM"},
+              Row{StatsField::Value, 3, 6, {}, {242425, 242425, 242425}, "CMM"},
+              Row{StatsField::TemperatureOrArea, 1, 6, "C", {25.3, 25.4}, "degree C"},
+              Row{StatsField::TemperatureOrArea, 1, 6, "m2", {0.25, 0.25, 0.25, 0.25}, "m2"}}) {
+            ChartModel chart;
+            QString problem;
+            QVERIFY2(ReportChart::load(path, row.field, row.from, row.to, chart, &problem, row.unit),
+                     qPrintable(problem));
+            QCOMPARE(chart.values(1), row.values);
+            QCOMPARE(chart.leftTitle, row.title);
+        }
+        ChartModel chart;
+        QString problem;
+        QVERIFY(!ReportChart::load(path, StatsField::Value, 1, 6, chart, &problem, QStringLiteral("knots")));
+        QCOMPARE(problem, QStringLiteral("records 1 to 6 hold no record in knots (units found: m/s, CMM)"));
+        QVERIFY(!ReportChart::load(path, StatsField::Value, 2, 4, chart, &problem, QStringLiteral("m/s")));
+    }
+
     void aFoldedPlotIsABand()
     {
         // The third point has its two values the other way round: the edges still do not cross.

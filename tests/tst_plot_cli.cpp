@@ -211,6 +211,45 @@ private slots:
         QVERIFY(readAll(path(QStringLiteral("t.svg"))).contains("degree C"));
     }
 
+    // A file whose unit changes is drawn one unit at a time, with that unit's
+    // Y title; without --unit the first, and the tool says which others there are.
+    void oneUnitAtATime()
+    {
+        QByteArray contents;
+        const QList<QStringList> records = {
+            {"m/s", "01.00"}, {"CMM", "113209"}, {"CMM", "242425"}, {"HOLD", "242425"}, {"m/s", "02.00"}};
+        for (int i = 0; i < records.size(); ++i)
+            contents += plotLine({plotTime(i), records[i][0], records[i][1]});
+        const QString in = file(QStringLiteral("mixed.txt"), contents);
+        const QString csv = path(QStringLiteral("mixed.csv"));
+        const QString svg = path(QStringLiteral("mixed.svg"));
+
+        Run r = plot({in, "-o", svg, "--points", csv, "--x-labels", "sequence"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains("holds records in m/s, CMM; plotted m/s (choose with --unit)"), r.err);
+        QCOMPARE(readAll(csv), QByteArray("point,label,max,min\r\n1,1,1,1\r\n2,5,2,2\r\n"));
+
+        r = plot({in, "-o", svg, "--points", csv, "--x-labels", "sequence", "--unit", "CMM"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(!r.err.contains("holds records"), r.err);
+        QCOMPARE(readAll(csv), QByteArray("point,label,max,min\r\n1,2,113209,113209\r\n2,3,242425,242425\r\n"
+                                          "3,4,242425,242425\r\n"));
+        const QByteArray drawn = readAll(svg);
+        QVERIFY(drawn.contains("CMM"));
+        QVERIFY(!drawn.contains("m/s"));
+
+        // A range of the unit, and a unit the file or the range does not have.
+        QCOMPARE(plot({in, "-o", svg, "--points", csv, "--unit", "m/s", "--from", "2", "--to", "5"}).status,
+                 0);
+        QCOMPARE(readAll(csv), QByteArray("point,label,max,min\r\n1,00:00:04.0,2,2\r\n"));
+        r = plot({in, "-o", svg, "--unit", "knots"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("--unit knots") && r.err.contains("m/s, CMM"), r.err);
+        r = plot({in, "-o", svg, "--unit", "m/s", "--from", "2", "--to", "4"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("records 2 to 4 hold no record in m/s"), r.err);
+    }
+
     void failuresAndArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");

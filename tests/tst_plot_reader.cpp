@@ -74,6 +74,33 @@ QList<int> labelledPoints(const ChartModel &chart)
     return points;
 }
 
+// A recording whose unit changes, with held lines between: each entry is
+// unit, value, temperature or area.
+QByteArray mixedLines(const QList<QStringList> &records)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < records.size(); ++i)
+        out += plotLine({plotTime(i), records[i][0], records[i][1], records[i][2]});
+    return out;
+}
+
+const QList<QStringList> MixedRecords = {
+    {"m/s", "01.00", "25.3 C"},  {"m/s", "02.00", "25.3 C"}, {"m/s", "03.00", "25.4 C"},
+    {"HOLD", "03.50", "25.4 C"}, {"CMM", "100000", "0.250"}, {"CMM", "200000", "0.250"},
+    {"HOLD", "5", "0.500"},      {"m/s", "04.00", "25.5 C"}, {"m/s", "05.00", "25.5 C"},
+    {"ft/min", "600", "25.6 C"},
+};
+
+QStringList labelsBySequence(PlotState &state, ChartModel &chart)
+{
+    applyXLabels(state, chart, XLabels::Sequence);
+    QStringList labels;
+    for (int p = 1; p <= chart.numPoints(); ++p)
+        if (!chart.label(p).isEmpty())
+            labels << chart.label(p);
+    return labels;
+}
+
 } // namespace
 
 class TestPlotReader : public QObject {
@@ -540,17 +567,19 @@ private slots:
 
     void limitsBeyondFloatRange()
     {
-        // A number a float cannot hold, in the file or typed: the axis gets the
+        // A number a float cannot hold: in a file it is no recorded value (a
+        // point at 0, as the statistics leave it out); typed, the axis gets the
         // largest limit of that sign, never an infinity.
         const QString path = file(QStringLiteral("huge.txt"), plotLines(3, [](qint64 i) {
                                       return QStringList{"-2.5e145", "01.00", "9e99"}[int(i)];
                                   }));
         Loaded l = load(path);
         const float largest = std::numeric_limits<float>::max();
-        QCOMPARE(l.chart.lowest(), -largest);
-        QCOMPARE(l.chart.highest(), largest);
+        QCOMPARE(l.chart.values(1), (std::vector<double>{0, 1, 0}));
         applyYLimit(l.state, l.chart, YLimit::Min, QStringLiteral("-1e300"));
         QCOMPARE(l.chart.yAxisMin, -largest);
+        QCOMPARE(l.chart.yAxisMax, 1.0f); // the data's highest
+        applyYLimit(l.state, l.chart, YLimit::Max, QStringLiteral("1e300"));
         QCOMPARE(l.chart.yAxisMax, largest);
         applyYLimit(l.state, l.chart, YLimit::Max, QStringLiteral("3e38"));
         QCOMPARE(l.chart.yAxisMax, 3e38f);
@@ -602,6 +631,143 @@ private slots:
         QCOMPARE(l.chart.value(1, 11), valueOf(10));
         applyXLabels(l.state, l.chart, XLabels::Sequence);
         QCOMPARE(l.chart.label(1), QStringLiteral("0"));
+    }
+
+    // A file whose unit changes is plotted one unit at a time: the first by
+    // default, held lines with the unit before them, each unit with its own Y
+    // title, the record numbers under the points those of the records drawn.
+    void oneUnitAtATime_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("plotted");
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<std::vector<double>>("values");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("records");
+        const QStringList velocity{"m/s", "CMM", "ft/min"};
+        const int value = PlotState::ValueColumn, temperature = PlotState::TemperatureColumn;
+        QTest::newRow("first unit by default")
+            << value << QString() << "m/s" << velocity << std::vector<double>{1, 2, 3, 3.5, 4, 5} << "    m/s"
+            << QStringList{"1", "2", "3", "4", "8", "9"};
+        QTest::newRow("CMM") << value << "CMM"
+                             << "CMM" << velocity << std::vector<double>{100000, 200000, 5} << "    CMM"
+                             << QStringList{"5", "6", "7"};
+        QTest::newRow("the last unit")
+            << value << "ft/min"
+            << "ft/min" << velocity << std::vector<double>{600} << " ft/min" << QStringList{"10"};
+        QTest::newRow("temperature") << temperature << QString() << "C" << QStringList{"C", "m2"}
+                                     << std::vector<double>{25.3, 25.3, 25.4, 25.4, 25.5, 25.5, 25.6}
+                                     << "degree C" << QStringList{"1", "2", "3", "4", "8", "9", "10"};
+        QTest::newRow("area") << temperature << "m2"
+                              << "m2" << QStringList{"C", "m2"} << std::vector<double>{0.25, 0.25, 0.5}
+                              << "m2" << QStringList{"5", "6", "7"};
+    }
+
+    void oneUnitAtATime()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, unit);
+        QFETCH(QString, plotted);
+        QFETCH(QStringList, units);
+        QFETCH(std::vector<double>, values);
+        QFETCH(QString, title);
+        QFETCH(QStringList, records);
+        Loaded l;
+        l.state.plotFileName = file(QStringLiteral("mixed.txt"), mixedLines(MixedRecords));
+        l.state.dataColumnStart = column;
+        l.state.dataColumnWidth =
+            column == PlotState::ValueColumn ? PlotState::ValueWidth : PlotState::TemperatureWidth;
+        l.state.unit = unit;
+        l.result = loadInto(l.state, l.chart, [] { return true; });
+        QCOMPARE(l.result.outcome, PlotRead::Loaded);
+        QCOMPARE(l.state.unit, plotted);
+        QCOMPARE(l.state.units, units);
+        QCOMPARE(l.chart.values(1), values);
+        QCOMPARE(l.chart.leftTitle, title);
+        QCOMPARE(l.state.recordCount, 10); // ranges still count every record
+        QCOMPARE(labelsBySequence(l.state, l.chart), records);
+    }
+
+    void unitFilterEdges()
+    {
+        // A unit the file does not have: nothing plotted, the units named.
+        Loaded l;
+        l.state.plotFileName = file(QStringLiteral("mixed.txt"), mixedLines(MixedRecords));
+        l.state.unit = QStringLiteral("knots");
+        l.result = loadInto(l.state, l.chart, [] { return true; });
+        QCOMPARE(l.result.outcome, PlotRead::Failed);
+        QVERIFY(l.result.noSuchUnit);
+        QCOMPARE(l.result.problem,
+                 QStringLiteral("the file holds no record in knots (units found: m/s, CMM, ft/min)"));
+        QCOMPARE(l.chart.numPoints(), 0);
+
+        // Held lines before the first unit go with it, whichever unit is asked for.
+        const QString held =
+            file(QStringLiteral("held.txt"),
+                 mixedLines({{"HOLD", "7", "0.250"}, {"CMM", "100", "0.250"}, {"m/s", "01.00", "25.3 C"}}));
+        for (const auto &[unit, values] : {std::pair{QString(), std::vector<double>{7, 100}},
+                                           std::pair{QStringLiteral("CMM"), std::vector<double>{7, 100}},
+                                           std::pair{QStringLiteral("m/s"), std::vector<double>{1}}}) {
+            Loaded h;
+            h.state.plotFileName = held;
+            h.state.unit = unit;
+            h.result = loadInto(h.state, h.chart, [] { return true; });
+            QCOMPARE(h.result.outcome, PlotRead::Loaded);
+            QCOMPARE(h.chart.values(1), values);
+        }
+
+        // A range keeps the unit: lines 3 to 8 of m/s are lines 3, 4 (held) and 8.
+        l.state.unit = QStringLiteral("m/s");
+        QCOMPARE(rangeInto(l.state, l.chart, 3, 6).outcome, PlotRead::Loaded);
+        QCOMPARE(l.chart.values(1), (std::vector<double>{3, 3.5, 4}));
+        QCOMPARE(labelsBySequence(l.state, l.chart), (QStringList{"3", "4", "8"}));
+        QCOMPARE(l.chart.leftTitle, QStringLiteral("    m/s"));
+        // Another unit in the same range, then one the range does not hold.
+        l.state.unit = QStringLiteral("CMM");
+        QCOMPARE(rangeInto(l.state, l.chart, 3, 6).outcome, PlotRead::Loaded);
+        QCOMPARE(l.chart.values(1), (std::vector<double>{100000, 200000, 5}));
+        QCOMPARE(l.chart.leftTitle, QStringLiteral("    CMM"));
+        const PlotRead none = ReadPlotRange(l.state, 1, 3);
+        QCOMPARE(none.outcome, PlotRead::Failed);
+        QVERIFY(none.noSuchUnit);
+        // With no unit asked for, a range plots its own first unit.
+        l.state.unit.clear();
+        QCOMPARE(rangeInto(l.state, l.chart, 5, 6).outcome, PlotRead::Loaded);
+        QCOMPARE(l.state.unit, QStringLiteral("CMM"));
+    }
+
+    void foldOfOneUnit()
+    {
+        // 4000 records of each of two units in blocks: the m/s ones alone are
+        // folded, three records a point, the CMM values never in a point.
+        QByteArray contents;
+        for (int i = 0; i < 8000; ++i) {
+            const bool flow = (i / 500) % 2 == 1;
+            contents +=
+                plotLine({plotTime(i), flow ? QStringLiteral("CMM") : QStringLiteral("m/s"),
+                          flow ? QStringLiteral("500000") : plotValue(valueOf(i)), QStringLiteral("25.3 C")});
+        }
+        Loaded l = load(file(QStringLiteral("blocks.txt"), contents));
+        QCOMPARE(l.result.outcome, PlotRead::Loaded);
+        QCOMPARE(l.state.recordCount, 8000);
+        QCOMPARE(l.state.recordsPerPoint, 3);
+        QCOMPARE(l.chart.numPoints(), 1334);
+        QCOMPARE(l.chart.numSets(), 2);
+        std::vector<double> expected;
+        for (int i = 0; i < 8000; ++i)
+            if ((i / 500) % 2 == 0)
+                expected.push_back(valueOf(i));
+        for (int p = 1; p <= l.chart.numPoints(); ++p) {
+            const auto first = expected.begin() + (p - 1) * 3;
+            const auto last = std::min(first + 3, expected.end());
+            QCOMPARE(l.chart.value(1, p), *std::max_element(first, last));
+            QCOMPARE(l.chart.value(2, p), *std::min_element(first, last));
+        }
+        // The second label's record number is that of its point's last record:
+        // point 268 ends with the m/s record 804, record 1304 of the file.
+        QCOMPARE(l.state.labelInterval, 267);
+        QCOMPARE(labelsBySequence(l.state, l.chart).mid(0, 2), (QStringList{"1", "1304"}));
     }
 
     void zoomChecks_data()

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QChartView>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -246,6 +247,66 @@ private slots:
         f.window.selectdata_Click(0);
         QCOMPARE(f.window.chart().value(1, 2), 2.0);
         QCOMPARE(f.window.chart().leftTitle, QStringLiteral("    m/s"));
+    }
+
+    // A file whose unit changes: one unit drawn at a time, chosen in the
+    // window, and the statistics one row per unit within the window's width.
+    void mixedUnits()
+    {
+        Fixture f;
+        f.window.show();
+        const int width = f.window.width();
+        QVERIFY(f.window.unitChooser());
+        f.openFile(file(QStringLiteral("one.txt"), plotLine({plotTime(0), "m/s", "01.00"})));
+        QVERIFY(!f.window.unitChooser()->isVisibleTo(&f.window)); // one unit: nothing to choose
+
+        QByteArray contents;
+        const QList<QStringList> records = {{"m/s", "01.00"},  {"m/s", "02.00"},  {"CMM", "113209"},
+                                            {"CMM", "242425"}, {"ft/min", "600"}, {"m/s", "03.00"}};
+        for (int i = 0; i < records.size(); ++i)
+            contents += plotLine({plotTime(i), records[i][0], records[i][1]});
+        f.openFile(file(QStringLiteral("mixed.txt"), contents));
+        QComboBox *chooser = f.window.unitChooser();
+        QVERIFY(chooser->isVisibleTo(&f.window));
+        QCOMPARE(chooser->count(), 3);
+        QCOMPARE(chooser->itemText(1), QStringLiteral("CMM"));
+        QCOMPARE(chooser->currentText(), QStringLiteral("m/s"));
+        QCOMPARE(f.window.chart().values(1), (std::vector<double>{1, 2, 3}));
+        QCOMPARE(f.window.chart().leftTitle, QStringLiteral("    m/s"));
+
+        const auto *summary = f.window.findChild<QLabel *>(QStringLiteral("statisticsSummary"));
+        QVERIFY(summary);
+        const QStringList rows = summary->text().split(u'\n');
+        QCOMPARE(rows.size(), 3);
+        QVERIFY2(rows[0].endsWith(u"m/s") && rows[1].endsWith(u"CMM") && rows[2].endsWith(u"ft/min"),
+                 qPrintable(summary->text()));
+        QVERIFY(rows[0].startsWith(u"Samples 3,")); // every m/s record, not the first points' range
+        // The rows wrap: the window neither grows nor refuses to be made narrower.
+        QApplication::processEvents();
+        QCOMPARE(f.window.width(), width);
+        QVERIFY2(f.window.minimumSizeHint().width() <= width,
+                 qPrintable(QString::number(f.window.minimumSizeHint().width())));
+        QVERIFY(summary->height() >= summary->heightForWidth(summary->width()));
+
+        // Another unit by the keyboard, as a user picks it.
+        chooser->setFocus();
+        QTest::keyClick(chooser, Qt::Key_Down);
+        QCOMPARE(f.window.state().unit, QStringLiteral("CMM"));
+        QCOMPARE(f.window.chart().values(1), (std::vector<double>{113209, 242425}));
+        QCOMPARE(f.window.chart().leftTitle, QStringLiteral("    CMM"));
+
+        // A zoomed range keeps its records when the unit changes.
+        f.zoom(QStringLiteral("2"), QStringLiteral("6"));
+        QCOMPARE(f.window.chart().values(1), (std::vector<double>{113209, 242425}));
+        f.window.unit_Click(0);
+        QCOMPARE(f.window.chart().values(1), (std::vector<double>{2, 3}));
+        QCOMPARE(f.window.state().sequenceOffset, 1);
+
+        // The other field has its own units; its first is plotted.
+        f.window.selectdata_Click(1);
+        QCOMPARE(chooser->itemText(0), QStringLiteral("C"));
+        QCOMPARE(f.window.state().unit, QStringLiteral("C"));
+        QCOMPARE(f.window.chart().leftTitle, QStringLiteral("degree C"));
     }
 
     void scaleTitlesGridClear()

@@ -68,6 +68,7 @@ int PlotImage::write(const PlotOptions &options, QIODevice &errors)
     PlotState state;
     ChartModel chart;
     state.plotFileName = options.file;
+    state.unit = options.unit;
     if (options.temperature) {
         state.dataColumnStart = PlotState::TemperatureColumn;
         state.dataColumnWidth = PlotState::TemperatureWidth;
@@ -87,9 +88,14 @@ int PlotImage::write(const PlotOptions &options, QIODevice &errors)
         return InputRejected;
     case PlotRead::NotOpened:
     case PlotRead::Failed:
+        if (loaded.noSuchUnit) {
+            say(errors, QStringLiteral("plot: --unit %1: %2: %3").arg(options.unit, file, loaded.problem));
+            return BadArguments;
+        }
         say(errors, QStringLiteral("cannot plot %1: %2").arg(file, loaded.problem));
         return FileFailed;
     }
+    QStringList units = loaded.units;
 
     if (options.from || options.to) {
         const qint64 start = options.from.value_or(1);
@@ -107,11 +113,20 @@ int PlotImage::write(const PlotOptions &options, QIODevice &errors)
         }
         const PlotRead range = ReadPlotRange(state, start, end - start + 1);
         if (range.outcome != PlotRead::Loaded) {
+            if (range.noSuchUnit) {
+                say(errors, QStringLiteral("plot: --unit %1: %2: %3").arg(range.unit, file, range.problem));
+                return BadArguments;
+            }
             say(errors, QStringLiteral("cannot plot %1: %2").arg(file, range.problem));
             return FileFailed;
         }
         applyPlotRead(range, state, chart);
+        units = range.units;
     }
+    // One unit is drawn at a time: say so when the others were left out.
+    if (options.unit.isEmpty() && units.size() > 1)
+        say(errors, QStringLiteral("%1 holds records in %2; plotted %3 (choose with --unit)")
+                        .arg(file, units.join(QStringLiteral(", ")), state.unit));
     if (options.sequenceLabels)
         applyXLabels(state, chart, XLabels::Sequence);
     if (options.title)
@@ -204,6 +219,11 @@ std::optional<PlotOptions> plotOptions(const QCommandLineParser &parser, QString
             return fail(QStringLiteral("x-labels"),
                         QStringLiteral("'%1' is neither time nor sequence").arg(v));
         o.sequenceLabels = v == u"sequence";
+    }
+    if (given("unit")) {
+        o.unit = value("unit").trimmed();
+        if (o.unit.isEmpty())
+            return fail(QStringLiteral("unit"), QStringLiteral("the unit is empty"));
     }
     if (given("title"))
         o.title = value("title");

@@ -17,6 +17,7 @@ struct PlotOptions {
     QString file;
     QString output;             // .png, .svg or .pdf
     bool temperature = false;   // plot the temperature or area field instead of the value
+    QString unit;               // the unit whose records are plotted; empty: the file's first
     std::optional<qint64> from; // a record range, as the window's Zoom takes it
     std::optional<qint64> to;
     QString fromText, toText;    // as typed, for the range messages

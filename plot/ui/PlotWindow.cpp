@@ -8,11 +8,15 @@
 #include "plot/ui/ChartRenderer.h"
 #include "report/PlotReport.h"
 #include "session/LinkControl.h"
+#include "stats/StatsFormat.h"
+#include "stats/StatsReader.h"
 
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -89,12 +93,30 @@ PlotWindow::PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_menus);
+    // A file whose unit changes is plotted one unit at a time, chosen here.
+    m_unitRow = new QWidget(this);
+    auto *unitLayout = new QHBoxLayout(m_unitRow);
+    unitLayout->setContentsMargins(6, 2, 6, 2);
+    m_units = new QComboBox(m_unitRow);
+    m_units->setObjectName(QStringLiteral("unitChooser"));
+    m_units->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto *unitLabel = new QLabel(QStringLiteral("&Unit:"), m_unitRow);
+    unitLabel->setBuddy(m_units);
+    unitLayout->addWidget(unitLabel);
+    unitLayout->addWidget(m_units);
+    unitLayout->addStretch();
+    connect(m_units, &QComboBox::activated, this, [this](int index) { unit_Click(index); });
+    m_unitRow->hide();
+    layout->addWidget(m_unitRow);
     layout->addWidget(m_view);
-    // The statistics of what the chart shows, one line under it.
+    // The statistics of the file under the chart, one row per unit, wrapped
+    // within the window's width rather than widening it.
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("statisticsSummary"));
     m_summary->setContentsMargins(6, 2, 6, 2);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_summary->setWordWrap(true);
+    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     layout->addWidget(m_summary);
 
     // On the chart, at the top-left corner under the menus.
@@ -126,6 +148,9 @@ void PlotWindow::formLoad()
     m_state.userYMax = false;
     m_state.dataColumnStart = PlotState::ValueColumn;
     m_state.dataColumnWidth = PlotState::ValueWidth;
+    m_state.unit.clear();
+    m_state.units.clear();
+    m_rangeStart = m_rangeCount = 0;
     m_chart = ChartModel();
     m_zoom->setEnabled(false);
     m_loaded = true;
@@ -165,6 +190,7 @@ void PlotWindow::showProcessing(bool shown)
 
 void PlotWindow::loadPlotFile()
 {
+    m_rangeStart = m_rangeCount = 0;
     const PlotRead read = ReadPlotFile(
         m_state,
         [this] {
@@ -186,10 +212,31 @@ void PlotWindow::applyRead(const PlotRead &read)
     applyPlotRead(read, m_state, m_chart);
     redraw();
     updateSummary();
+    updateUnits();
     showProcessing(false);
-    if (read.notRegularFile)
+    if (read.notRegularFile || read.noSuchUnit)
         m_dialogs.messageBox(this, m_state.plotFileName + QStringLiteral(": ") + read.problem,
                              Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+}
+
+void PlotWindow::updateUnits()
+{
+    const QSignalBlocker quiet(m_units);
+    m_units->clear();
+    m_units->addItems(m_state.units);
+    m_units->setCurrentIndex(int(m_state.units.indexOf(m_state.unit)));
+    m_unitRow->setVisible(m_state.units.size() > 1);
+}
+
+void PlotWindow::unit_Click(int index)
+{
+    if (index < 0 || index >= m_state.units.size() || m_state.plotFileName.isEmpty())
+        return;
+    m_state.unit = m_state.units[index];
+    if (m_rangeCount > 0)
+        applyRead(ReadPlotRange(m_state, m_rangeStart, m_rangeCount, [this] { showProcessing(true); }));
+    else
+        loadPlotFile();
 }
 
 PlotReportSource PlotWindow::reportSource() const
@@ -198,10 +245,16 @@ PlotReportSource PlotWindow::reportSource() const
     source.file = m_state.plotFileName;
     source.field = m_state.dataColumnStart == PlotState::TemperatureColumn ? StatsField::TemperatureOrArea
                                                                            : StatsField::Value;
-    // A zoomed range is one point per record from sequenceOffset + 1.
+    // A zoomed range is one point per record from sequenceOffset + 1; with
+    // records of other units left out, the range asked for.
     const bool range = m_state.recordsPerPoint == 1 && m_chart.numPoints() > 0 &&
                        (m_state.sequenceOffset > 0 || m_chart.numPoints() < m_state.recordCount);
-    if (range) {
+    if (m_state.units.size() > 1) {
+        if (m_rangeCount > 0) {
+            source.from = m_rangeStart;
+            source.to = std::min<qint64>(m_rangeStart + m_rangeCount - 1, m_state.recordCount);
+        }
+    } else if (range) {
         source.from = m_state.sequenceOffset + 1;
         source.to = qint64(m_state.sequenceOffset) + m_chart.numPoints();
     }
@@ -210,7 +263,40 @@ PlotReportSource PlotWindow::reportSource() const
 
 void PlotWindow::updateSummary()
 {
-    m_summary->setText(PlotReport::summary(reportSource()));
+    const PlotReportSource source = reportSource();
+    if (source.file.isEmpty()) {
+        m_summary->clear();
+        fitSummary();
+        return;
+    }
+    StatsOptions options;
+    options.field = source.field;
+    options.from = std::max<qint64>(1, source.from);
+    options.to = source.to;
+    const StatsReadResult read = StatsReader::read(source.file, options);
+    if (!read.read) {
+        m_summary->clear();
+        fitSummary();
+        return;
+    }
+    // One row per unit; the samples left out are counted once, on the last.
+    QStringList rows;
+    RecordingStatistics one = read.statistics;
+    one.skipped = SkippedSamples();
+    for (const UnitStatistics &unit : read.statistics.units) {
+        one.units = {unit};
+        if (rows.size() + 1 == read.statistics.units.size())
+            one.skipped = read.statistics.skipped;
+        rows << StatsFormat::summary(one);
+    }
+    m_summary->setText(rows.isEmpty() ? StatsFormat::summary(read.statistics) : rows.join(u'\n'));
+    fitSummary();
+}
+
+void PlotWindow::fitSummary()
+{
+    // Every row stays in sight: the chart gives up the height they need at this width.
+    m_summary->setMinimumHeight(m_summary->text().isEmpty() ? 0 : m_summary->heightForWidth(width()));
 }
 
 void PlotWindow::report_Click()
@@ -227,6 +313,7 @@ void PlotWindow::openfileforplot_Click()
     if (chosen.isEmpty())
         return;
     m_state.plotFileName = chosen;
+    m_state.unit.clear();
     loadPlotFile();
 }
 
@@ -238,6 +325,8 @@ void PlotWindow::exit_plot_Click()
 
 void PlotWindow::selectdata_Click(int index)
 {
+    // The other field has units of its own: its first is plotted.
+    m_state.unit.clear();
     if (index == 0) {
         m_state.dataColumnStart = PlotState::ValueColumn;
         m_state.dataColumnWidth = PlotState::ValueWidth;
@@ -341,6 +430,8 @@ void PlotWindow::ZoomIn_Click()
         warn(*problem);
         return;
     }
+    m_rangeStart = start;
+    m_rangeCount = end - start + 1;
     applyRead(ReadPlotRange(m_state, start, end - start + 1, [this] { showProcessing(true); }));
 }
 
@@ -381,6 +472,7 @@ void PlotWindow::keyPressEvent(QKeyEvent *event)
 
 void PlotWindow::resizeEvent(QResizeEvent *event)
 {
+    fitSummary();
     if (!isMinimized())
         setWindowTitle(QString::fromLatin1(Caption));
     QWidget::resizeEvent(event);

@@ -15,6 +15,7 @@
 class QAction;
 class QChart;
 class QChartView;
+class QComboBox;
 class QLabel;
 class QMenuBar;
 
@@ -40,6 +41,8 @@ public:
     QAction *zoomAction() const { return m_zoom; }
     QMenuBar *menuBar() const { return m_menus; }
     QChartView *chartView() const { return m_view; }
+    // The unit chooser, shown when the file has more than one unit.
+    QComboBox *unitChooser() const { return m_units; }
 
 public slots:
     // File, "&Plot Data from File" of the main window.
@@ -57,6 +60,8 @@ public slots:
     void Pgraphics_Click();
     // File, Report...: the report of the file or the range on the screen.
     void report_Click();
+    // The unit chooser: the records of another unit plotted, the range kept.
+    void unit_Click(int index);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -70,6 +75,8 @@ private:
     void applyRead(const PlotRead &read);
     void redraw();
     void updateSummary();
+    void updateUnits();
+    void fitSummary();
     PlotReportSource reportSource() const;
     void showProcessing(bool shown);
 
@@ -80,12 +87,17 @@ private:
     PlotState m_state;
     ChartModel m_chart;
     bool m_loaded = false;
+    // The record range on the screen after Zoom: its first line and its count.
+    qint64 m_rangeStart = 0;
+    qint64 m_rangeCount = 0;
 
     QMenuBar *m_menus = nullptr;
     QAction *m_zoom = nullptr;
     QChartView *m_view = nullptr;
     QChart *m_qchart = nullptr;
     QLabel *m_processing = nullptr;
+    QWidget *m_unitRow = nullptr;
+    QComboBox *m_units = nullptr;
 };
 
 } // namespace quorvane
