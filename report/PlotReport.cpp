@@ -91,6 +91,8 @@ bool PlotReport::run(QWidget *parent, const PlotReportSource &source, Dialogs &d
     }
     ReportRequest initial;
     initial.details = ReportDetails::remembered();
+    if (!source.unit.isEmpty())
+        initial.unit = source.unit;
     // The units of the range, for the unit the limits and the design value are in.
     QStringList units;
     const StatsReadResult read = StatsReader::read(source.file, optionsFor(source));
@@ -116,16 +118,6 @@ bool PlotReport::run(QWidget *parent, const PlotReportSource &source, Dialogs &d
         return false;
     }
     return true;
-}
-
-QString PlotReport::summary(const PlotReportSource &source)
-{
-    if (source.file.isEmpty())
-        return QString();
-    const StatsReadResult read = StatsReader::read(source.file, optionsFor(source));
-    if (!read.read)
-        return QString();
-    return StatsFormat::summary(read.statistics);
 }
 
 } // namespace quorvane

@@ -22,6 +22,7 @@ struct PlotReportSource {
     StatsField field = StatsField::Value;
     qint64 from = 1;
     std::optional<qint64> to; // the file's last record when not given
+    QString unit;             // the unit on the screen, proposed for the limits and the design value
 };
 
 class PlotReport {
@@ -34,9 +35,6 @@ public:
     // Reads the file and writes the report the request asks for; false with
     // the reason in `problem`.
     static bool write(const PlotReportSource &source, const ReportRequest &request, QString *problem);
-
-    // "Samples 812, min 1.25, mean 2.431, max 3.80 m/s", per unit; or why there is none.
-    static QString summary(const PlotReportSource &source);
 };
 
 } // namespace quorvane

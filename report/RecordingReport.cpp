@@ -35,59 +35,6 @@ QString fieldTitle(StatsField field)
     return field == StatsField::Value ? QStringLiteral("value") : QStringLiteral("temperature or area");
 }
 
-// A time label with its day: "2026-03-02 06:00" with the date, else "day 2 06:00".
-QString dayLabel(qint64 day, const QString &timeOfDay, const std::optional<QDate> &date)
-{
-    const QString clock = timeOfDay.trimmed().left(5);
-    if (date)
-        return date->addDays(day).toString(Qt::ISODate) + QStringLiteral("<br>") + clock;
-    return QStringLiteral("day %1 %2").arg(day + 1).arg(clock);
-}
-
-// The chart's labels again, with the day of the record each stands at. The
-// chart's points are the records from..to as ReportChart lays them out: one
-// each, or folded `fold` records to a point past MaxPoints. Days are counted as
-// the statistics count them: from the file's first line, a time earlier than
-// the line before being the next day's.
-bool labelDays(const QString &path, qint64 from, qint64 to, const std::optional<QDate> &date,
-               ChartModel &chart, QString *problem)
-{
-    FileLines lines;
-    if (!lines.open(path)) {
-        *problem = lines.errorString();
-        return false;
-    }
-    const qint64 records = std::max<qint64>(1, to - from + 1);
-    const qint64 fold = records >= ChartModel::MaxPoints ? (records + 1799) / 1800 : 1;
-    const int k = chart.labelEvery();
-    QByteArrayView line;
-    qint64 lineNumber = 0, record = 0, day = 0;
-    Tenths previous = -1;
-    while (record < to && lines.readLine(line, 4096)) {
-        if (++lineNumber == 1 && StatsAccumulator::isHeading(line))
-            continue;
-        ++record;
-        if (!RecordingFile::hasLayout(line, nullptr))
-            continue;
-        const std::optional<Tenths> time = StatsAccumulator::timeOfDay(RecordingFile::fieldOf(line, 0));
-        if (!time)
-            continue;
-        if (previous >= 0 && *time < previous)
-            ++day;
-        previous = *time;
-        if (record < from || (record - from) % fold != 0)
-            continue;
-        const qint64 point = (record - from) / fold + 1;
-        if (isLabelledPoint(point, k) && point <= chart.numPoints())
-            chart.setLabel(int(point), dayLabel(day, chart.label(int(point)), date));
-    }
-    if (lines.error() != 0) {
-        *problem = lines.errorString();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<DesignCheck> RecordingReport::designCheck(const UnitStatistics &unit,
@@ -103,23 +50,14 @@ std::optional<DesignCheck> RecordingReport::designCheck(const UnitStatistics &un
     return check;
 }
 
-QString RecordingReport::chartTitle(const RecordingStatistics &statistics)
-{
-    const UnitStatistics *unit = statistics.limitedUnit();
-    if (!unit)
-        return QString();
-    return unit->unit == u"C" || unit->unit == u"F" ? QStringLiteral("degree ") + unit->unit : unit->unit;
-}
-
 bool RecordingReport::loadChart(RecordingReportInput &input, QString *problem)
 {
     const RecordingStatistics &s = input.statistics;
-    if (!ReportChart::load(input.file, s.options.field, s.firstRecord, s.lastRecord, input.chart, problem))
-        return false;
-    input.chart.leftTitle = chartTitle(s);
+    const UnitStatistics *unit = s.limitedUnit();
     // Times of day alone repeat from one day to the next.
-    if (s.first / TenthsPerDay != s.last / TenthsPerDay &&
-        !labelDays(input.file, s.firstRecord, s.lastRecord, s.options.date, input.chart, problem))
+    const bool days = s.first / TenthsPerDay != s.last / TenthsPerDay;
+    if (!ReportChart::load(input.file, s.options.field, s.firstRecord, s.lastRecord, input.chart, problem,
+                           unit ? unit->unit : QString(), days, s.options.date))
         return false;
     return true;
 }

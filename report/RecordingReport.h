@@ -37,10 +37,6 @@ public:
     // The measured mean against the design value and tolerance; nothing without both.
     static std::optional<DesignCheck> designCheck(const UnitStatistics &unit, const ReportDetails &details);
 
-    // The chart's Y title: the unit the limits and the design value are in,
-    // which is the unit the chart shows.
-    static QString chartTitle(const RecordingStatistics &statistics);
-
     // The chart of the statistics' range, of the unit the limits are in, its
     // time labels with the day (or the date) when the range spans several days;
     // false with the reason in `problem`.

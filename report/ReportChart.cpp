@@ -40,10 +40,41 @@ std::optional<double> usable(QByteArrayView line, StatsField field)
     return number ? std::optional<double>(number->value) : std::nullopt;
 }
 
+// A time label with its day: "2026-03-02<br>06:00" with the date, else "day 2 06:00".
+QString dayLabel(qint64 day, const QString &timeOfDay, const std::optional<QDate> &date)
+{
+    const QString clock = timeOfDay.trimmed().left(5);
+    if (date)
+        return date->addDays(day).toString(Qt::ISODate) + QStringLiteral("<br>") + clock;
+    return QStringLiteral("day %1 %2").arg(day + 1).arg(clock);
+}
+
+// The day of each line, as the statistics count days: from the file's first
+// line on, a time earlier than the line before's is the next day's.
+class DayCount {
+public:
+    qint64 dayOf(QByteArrayView line)
+    {
+        if (!RecordingFile::hasLayout(line, nullptr))
+            return m_day;
+        const std::optional<Tenths> time = StatsAccumulator::timeOfDay(RecordingFile::fieldOf(line, 0));
+        if (!time)
+            return m_day;
+        if (m_previous >= 0 && *time < m_previous)
+            ++m_day;
+        m_previous = *time;
+        return m_day;
+    }
+
+private:
+    qint64 m_day = 0;
+    Tenths m_previous = -1;
+};
+
 } // namespace
 
 bool ReportChart::load(const QString &path, StatsField field, qint64 from, qint64 to, ChartModel &chart,
-                       QString *problem, const QString &unit)
+                       QString *problem, const QString &unit, bool days, const std::optional<QDate> &date)
 {
     // Records from..to of the unit as the plot window shows a file: up to 3599
     // one point each, more folded into at most 1800 points of their highest
@@ -120,9 +151,11 @@ bool ReportChart::load(const QString &path, StatsField field, qint64 from, qint6
         high.reset();
         low.reset();
     };
+    DayCount dayCount;
     while (record < to && lines.readLine(line, 4096)) {
         if (++lineNumber == 1 && StatsAccumulator::isHeading(line))
             continue;
+        const qint64 day = days ? dayCount.dayOf(line) : 0;
         if (++record < from) {
             filter.pass(line);
             continue;
@@ -132,7 +165,7 @@ bool ReportChart::load(const QString &path, StatsField field, qint64 from, qint6
         if (taken == 0) {
             ++point;
             if (isLabelledPoint(point, k))
-                chart.setLabel(int(point), timeLabel(line));
+                chart.setLabel(int(point), days ? dayLabel(day, timeLabel(line), date) : timeLabel(line));
         }
         if (const std::optional<double> v = usable(line, field)) {
             high = high ? std::max(*high, *v) : *v;

@@ -246,6 +246,43 @@ private slots:
         QCOMPARE(unjudged, 2);
     }
 
+    // The chart shows the unit the design and the limits are judged in, alone on its axis.
+    void chartShowsTheUnitJudged_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("points");
+        QTest::newRow("the first unit by default") << QString() << "m/s" << 2;
+        QTest::newRow("CMM") << "CMM"
+                             << "CMM" << 2;
+        QTest::newRow("ft/min") << "ft/min"
+                                << "ft/min" << 3;
+    }
+    void chartShowsTheUnitJudged()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, title);
+        QFETCH(int, points);
+        RecordingReportInput input;
+        input.file = fixture(QStringLiteral("chart-units.txt"), threeUnitsFixture());
+        StatsOptions options;
+        if (!unit.isEmpty())
+            options.unit = unit;
+        const StatsReadResult read = StatsReader::read(input.file, options);
+        QVERIFY2(read.read, qPrintable(read.problem));
+        input.statistics = read.statistics;
+        QString problem;
+        QVERIFY2(RecordingReport::loadChart(input, &problem), qPrintable(problem));
+        QCOMPARE(input.chart.leftTitle, title);
+        QCOMPARE(input.chart.numPoints(), points);
+        const UnitStatistics *judged = input.statistics.limitedUnit();
+        QVERIFY(judged);
+        for (int p = 1; p <= input.chart.numPoints(); ++p) {
+            const double v = input.chart.value(1, p);
+            QVERIFY2(v >= judged->minimum && v <= judged->maximum, qPrintable(QString::number(v)));
+        }
+    }
+
     void unitTheFileDoesNotHaveIsRefused()
     {
         const QString file = fixture(QStringLiteral("units-refused.txt"), threeUnitsFixture());

@@ -250,6 +250,7 @@ PlotReportSource PlotWindow::reportSource() const
     const bool range = m_state.recordsPerPoint == 1 && m_chart.numPoints() > 0 &&
                        (m_state.sequenceOffset > 0 || m_chart.numPoints() < m_state.recordCount);
     if (m_state.units.size() > 1) {
+        source.unit = m_state.unit;
         if (m_rangeCount > 0) {
             source.from = m_rangeStart;
             source.to = std::min<qint64>(m_rangeStart + m_rangeCount - 1, m_state.recordCount);
