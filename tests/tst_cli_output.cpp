@@ -9,6 +9,7 @@
 #include "recording/CsvExport.h"
 #include "recording/FileLines.h"
 #include "tests/support/LoggerImages.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSeed.h"
@@ -38,10 +39,7 @@ const QByteArray recordingCsv = "time,unit,range,value,temperature_or_area,funct
                                 "09:05:07.0,m/s,45.00,01.23,25.3 C,Normal,Batt O.K.\r\n"
                                 "09:05:08.0,m/s,45.00,-01.50,25.3 C,Normal,Batt O.K.\r\n";
 
-struct Run {
-    int status = -1;
-    QByteArray err;
-};
+using Run = ProcessRun;
 
 // Runs `program` to its end with standard output going to `stdoutFile`; when
 // standard error first says `cue`, `onCue` runs (a meter sends its image).
@@ -52,28 +50,13 @@ Run runToEnd(const QString &program, const QStringList &arguments, const QString
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(stdoutFile);
-    QByteArray err;
     bool cued = false;
-    QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
-        err += process.readAllStandardError();
+    return quorvane::runToEnd(process, program, arguments, [&](const QByteArray &err) {
         if (!cued && !cue.isEmpty() && err.contains(cue)) {
             cued = true;
             onCue();
         }
     });
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.closeWriteChannel();
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    err += process.readAllStandardError();
-    if (process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), err};
 }
 
 // A name's bytes in the folder, as the system has them.

@@ -9,6 +9,7 @@
 #include "logger/LogConverter.h"
 #include "tests/support/LoggerImages.h"
 #include "tests/support/PlotFiles.h"
+#include "tests/support/ProcessRun.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFiles.h"
 
@@ -30,11 +31,7 @@ namespace {
 
 const QString cli = QStringLiteral(QUORVANE_CLI);
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProcessRun;
 
 // Runs quorvane-cli to its end; `fileSizeLimit` (bytes, when above 0) limits
 // what the child may write to a file, as a nearly full disk does; `meanwhile`
@@ -52,23 +49,7 @@ Run runCli(const QStringList &arguments, qint64 fileSizeLimit = 0,
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
     }
-    QByteArray err;
-    QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
-        err += process.readAllStandardError();
-        if (meanwhile)
-            meanwhile(err);
-    });
-    process.start(cli, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.closeWriteChannel();
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    err += process.readAllStandardError();
-    return {process.exitCode(), process.readAllStandardOutput(), err};
+    return runToEnd(process, cli, arguments, meanwhile);
 }
 
 bool isCharDevice(const QString &path)

@@ -97,6 +97,18 @@ QByteArray wideFixture()
 
 // m/s, then CMM, then ft/min: 1.00 and 3.00 m/s (mean 2.000), 113209.084 and
 // 999999.999 CMM, 200, 400 and 600 ft/min (mean 400.0).
+// Two days of one sample a minute, from midnight, in m/s.
+QByteArray twoDaysOfMinutes()
+{
+    QByteArray file;
+    for (int m = 0; m < 2 * 1440; ++m)
+        file += recLine(QStringLiteral("%1:%2:00.0")
+                            .arg(m / 60 % 24, 2, 10, QLatin1Char('0'))
+                            .arg(m % 60, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("m/s"), QString::number(1 + m % 7) + QStringLiteral(".0"));
+    return file;
+}
+
 QByteArray threeUnitsFixture()
 {
     const std::tuple<const char *, const char *, const char *> lines[] = {
@@ -364,12 +376,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, lines);
-        QByteArray file;
-        for (int m = 0; m < 2 * 1440; ++m)
-            file += recLine(QStringLiteral("%1:%2:00.0")
-                                .arg(m / 60 % 24, 2, 10, QLatin1Char('0'))
-                                .arg(m % 60, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("m/s"), QString::number(1 + m % 7) + QStringLiteral(".0"));
+        const QByteArray file = twoDaysOfMinutes();
         const QString path = fixture(QStringLiteral("two-days.txt"), file);
         const QString pdf = m_dir.filePath(QStringLiteral("two-days.pdf"));
         QCOMPARE(runEntry(reportCommand(), QStringList{path, QStringLiteral("-o"), pdf} + arguments).status,
@@ -556,12 +563,7 @@ private slots:
     {
         // Two days of one sample a minute: a range over the plot's 3600 records,
         // and a 1 h table of 48 rows that runs onto a third page.
-        QByteArray file;
-        for (int m = 0; m < 2 * 1440; ++m)
-            file += recLine(QStringLiteral("%1:%2:00.0")
-                                .arg(m / 60 % 24, 2, 10, QLatin1Char('0'))
-                                .arg(m % 60, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("m/s"), QString::number(1 + m % 7) + QStringLiteral(".0"));
+        const QByteArray file = twoDaysOfMinutes();
         const QString path = fixture(QStringLiteral("days.txt"), file);
         const QString pdf = m_dir.filePath(QStringLiteral("days.pdf"));
         const CommandOutcome o = runEntry(

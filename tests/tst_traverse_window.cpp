@@ -7,6 +7,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MemorySerialComm.h"
+#include "tests/support/Mnemonics.h"
 #include "tests/support/NamedChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestFiles.h"
@@ -201,7 +202,6 @@ void TestTraverseWindow::everyKeyOnce()
         for (int unit : {0, 1}) {
             f.child<QComboBox>(QStringLiteral("Shape"))->setCurrentIndex(shape);
             f.child<QComboBox>(QStringLiteral("Unit"))->setCurrentIndex(unit);
-            QMap<QChar, QString> keys;
             QStringList texts;
             for (const QLabel *label : f.window.findChildren<QLabel *>())
                 if (label->buddy())
@@ -209,16 +209,11 @@ void TestTraverseWindow::everyKeyOnce()
             for (const QAbstractButton *button : f.window.findChildren<QAbstractButton *>())
                 if (!button->text().isEmpty()) // the table's corner button has none
                     texts << button->text();
-            int withKeys = 0;
-            for (const QString &text : texts) {
-                const qsizetype at = text.indexOf(u'&');
-                QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(text + QStringLiteral(" has no key")));
-                ++withKeys;
-                const QChar key = text.at(at + 1).toLower();
-                QVERIFY2(!keys.contains(key), qPrintable(QStringLiteral("'%1' and '%2' share Alt+%3")
-                                                             .arg(keys.value(key), text, QString(key))));
-                keys.insert(key, text);
-            }
+            for (const QString &text : texts)
+                QVERIFY2(mnemonicOf(text), qPrintable(text + QStringLiteral(" has no key")));
+            const QString shared = sharedMnemonic(texts);
+            QVERIFY2(shared.isEmpty(), qPrintable(shared));
+            const auto withKeys = texts.size();
             // 12 fields of the form, Plan, Open and the five buttons under the table.
             QCOMPARE(withKeys, 19);
         }
