@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quorvane::sim {
 
@@ -164,11 +165,22 @@ void MeterLine::liftStaleLock()
     // lock behind, and since this line keeps the device alive, every later open
     // would fail as "busy".
     int exclusive = 0;
-    if (::ioctl(m_slave, TIOCGEXCL, &exclusive) != 0 || !exclusive)
+    if (::ioctl(m_slave, TIOCGEXCL, &exclusive) != 0 || !exclusive) {
+        m_holderNoted = false;
         return;
+    }
     struct stat device {};
-    if (::fstat(m_slave, &device) != 0 || openElsewhere(device.st_rdev))
+    if (::fstat(m_slave, &device) != 0)
         return;
+    if (openElsewhere(device.st_rdev)) {
+        // Said once a holding: the console shows that a program has the line.
+        if (!std::exchange(m_holderNoted, true))
+            emit note(
+                QStringLiteral("line: a program holds %1 for its own use; the lock stays while it is open")
+                    .arg(m_path));
+        return;
+    }
+    m_holderNoted = false;
     if (::ioctl(m_slave, TIOCNXCL) == 0)
         emit note(QStringLiteral("line: lifted the exclusive lock a program left on %1 when it ended "
                                  "without closing it")

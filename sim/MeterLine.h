@@ -57,6 +57,7 @@ private:
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     QTimer m_lockCheck;
+    bool m_holderNoted = false; // the lock's holder has been noted
 };
 
 } // namespace quorvane::sim

@@ -17,6 +17,7 @@
 #include "tests/support/FakeLinkControl.h"
 #include "tests/support/FakeStatusNotice.h"
 #include "tests/support/LoggerImages.h"
+#include "tests/support/PollMark.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TestFiles.h"
@@ -393,7 +394,7 @@ private slots:
         QCOMPARE(ended.count(), 1); // at once, within the event
         QVERIFY(!logger.isDownloading());
         const qint64 stoppedAt = line.nowMs;
-        QTest::qWait(50);
+        QVERIFY(pollPeriodsPassed(timingsOn(line).pollMs));
         QCOMPARE(line.nowMs, stoppedAt); // nobody reads the port any more
         QCOMPARE(link.calls, (QStringList{"port taken", "port given back"}));
         QVERIFY(link.polling());

@@ -41,20 +41,6 @@ namespace {
 const QString cli = QStringLiteral(QUORVANE_CLI);
 constexpr int LineBytes = RecordingLineBytes;
 
-// Processor time (user and system) a process has used so far, in seconds.
-double cpuSecondsOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // The fields after the command name, which may hold spaces, start after ')'.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
-}
-
 struct Recording {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     QString file;
@@ -112,8 +98,9 @@ private slots:
 };
 
 // The recording goes on through the outage: the lines written before stay as
-// they were, the outage is recorded as "NO COM", the program sleeps meanwhile,
-// and readings come back into the same file once the meter is back.
+// they were, the outage is recorded as "NO COM" sample after sample, and
+// readings come back into the same file once the meter is back. (What waiting
+// costs in processor time is measured by bench_faults.)
 void FaultsCliTest::cablePulledAndPluggedInAgain()
 {
     QTemporaryDir dir;
@@ -138,11 +125,9 @@ void FaultsCliTest::cablePulledAndPluggedInAgain()
     const qsizetype linesBefore = wholeLines(before).size();
     QVERIFY(linesBefore >= 2);
     QVERIFY(QTest::qWaitFor([&] { return readAll(recording.file).contains("NO COM"); }, 10000));
-    // Idle while it waits for the meter: a few reopen cycles cost next to nothing.
-    const double cpuBefore = cpuSecondsOf(recording.process->processId());
-    QTest::qWait(3000);
-    const double cpuUsed = cpuSecondsOf(recording.process->processId()) - cpuBefore;
-    QVERIFY2(cpuBefore >= 0 && cpuUsed < 0.5, qPrintable(QString::number(cpuUsed)));
+    // It keeps its samples while it waits for the meter, through more than one
+    // reopen of the port (one every eleven silent ticks, 2.4 s).
+    QVERIFY(recording.waitForLines(linesBefore + 4));
     QCOMPARE(recording.process->state(), QProcess::Running);
 
     // Plugged in again under the same name; readings are recorded again.

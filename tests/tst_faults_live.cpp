@@ -101,11 +101,18 @@ void FaultsLiveTest::windowRecordsThroughAPulledCable()
     const QByteArray before = readAll(file);
     QTRY_VERIFY_WITH_TIMEOUT(recordedValues(file).contains(QStringLiteral("NO COM")), Patience);
     QVERIFY(w.session().recording().isRecording());
-    // Waiting for the meter costs next to no processor time.
-    const double cpuBefore = cpuSeconds();
-    QTest::qWait(3000);
-    const double cpuUsed = cpuSeconds() - cpuBefore;
-    QVERIFY2(cpuUsed < 0.5, qPrintable(QString::number(cpuUsed)));
+    // While it waits for the meter the port is reopened again and again (each
+    // failing, the device gone) and the samples go on. (What waiting costs in
+    // processor time is measured by bench_faults.)
+    QList<PortOpenResult> reopened;
+    QObject::connect(&w.session(), &LiveSession::linkReopened,
+                     [&](const PortOpenResult &result) { reopened << result; });
+    const qsizetype linesBefore = recordedValues(file).size();
+    QTRY_VERIFY_WITH_TIMEOUT(reopened.size() >= 2, Patience);
+    for (const PortOpenResult &reopen : reopened)
+        QVERIFY(!reopen.ok);
+    QVERIFY(recordedValues(file).size() > linesBefore);
+    QVERIFY(w.session().recording().isRecording());
 
     // Plugged in again under the same name.
     PseudoTerminal second;

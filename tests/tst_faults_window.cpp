@@ -28,6 +28,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrames.h"
 #include "tests/support/TestSeed.h"
+#include "tests/support/WatchedComm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -474,7 +475,8 @@ void FaultsWindowTest::floodsThroughAPseudoTerminal()
     const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_COM1"); });
 
     QtSerialComm comm;
-    MainWindowFixture w(&comm);
+    WatchedComm watched(comm);
+    MainWindowFixture w(&watched);
     writeFile(w.folder.filePath(QStringLiteral("commport.dat")), "1\r\n");
     w.window.openSavedPort();
     w.window.show();
@@ -564,11 +566,15 @@ void FaultsWindowTest::floodsThroughAPseudoTerminal()
         case 0: // the next frame whole
             QVERIFY(terminal.write(frame));
             break;
-        case 1: // split across reception ticks (as far as the timing allows)
+        case 1: { // split across reception ticks: one looks at the first part alone
             QVERIFY(terminal.write(frame.left(6)));
-            QTest::qWait(LiveSession::ReceptionIntervalMs + 80);
+            QTRY_VERIFY2_WITH_TIMEOUT(comm.bytesWaiting() >= 6, qPrintable(where), Patience);
+            const int looks = watched.looks;
+            QTRY_VERIFY2_WITH_TIMEOUT(watched.looks > looks, qPrintable(where), Patience);
+            QCOMPARE(comm.bytesWaiting(), 6);
             QVERIFY(terminal.write(frame.mid(6)));
             break;
+        }
         case 2: // the rest of the lost frame, then the next one
             QVERIFY(terminal.write(frame.mid(9) + frame));
             break;

@@ -362,8 +362,10 @@ private slots:
                                        "--scenario", "mixed", "--interval", "30"};
         SimulatorProcess sim(arguments);
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
+        // Paused before the command opens the port, which drops what waits there;
+        // a frame still on its way comes before the image as a stray frame, which
+        // the download cuts off.
         QVERIFY(sim.command(QStringLiteral("pause")));
-        QTest::qWait(300);
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("log.txt"));
         const QString raw = dir.filePath(QStringLiteral("img.bin"));

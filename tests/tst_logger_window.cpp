@@ -12,6 +12,7 @@
 #include "tests/support/FakeLinkControl.h"
 #include "tests/support/FakeStatusNotice.h"
 #include "tests/support/LoggerImages.h"
+#include "tests/support/PollMark.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimulatorProcess.h"
 #include "tests/support/TestFiles.h"
@@ -345,7 +346,7 @@ private slots:
         // Ended within the press, the port never read: no wait was started.
         QCOMPARE(ended.count(), 1);
         QCOMPARE(w.comm.nowMs, 0);
-        QTest::qWait(20);
+        QVERIFY(pollPeriodsPassed(shortTimings().pollMs));
         QCOMPARE(w.comm.nowMs, 0);
         const QString said = message.contains(QStringLiteral("%1")) ? message.arg(file) : message;
         QCOMPARE(w.dialogs.messages(), said.isEmpty() ? QStringList() : QStringList{said});
@@ -432,8 +433,9 @@ private slots:
         comm.setPortNumber(1);
         QVERIFY(comm.open().ok);
         QVERIFY(sim.command(QStringLiteral("pause")));
-        QTest::qWait(300);
-        comm.takeAll(); // frames from before the pause
+        // Frames from before the pause. One still on its way through the terminal
+        // comes before the image as a stray frame, which the download cuts off.
+        comm.takeAll();
 
         FakeLinkControl link(comm);
         ScriptedDialogs dialogs;

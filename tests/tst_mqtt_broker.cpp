@@ -189,8 +189,11 @@ void TestMqttBroker::brokerAwayAndBack()
     Publisher m1(broker.port(), QStringLiteral("site/m1"));
     QVERIFY(m1.client->start());
     QTRY_VERIFY_WITH_TIMEOUT(m1.client->isConnected(), Wait);
-    // The subscriber's session must be on the disk before a kill.
-    QTest::qWait(1500);
+    // The subscriber's session must be on the disk before a kill: its name and
+    // its subscription in the broker's saved sessions.
+    QTRY_VERIFY_WITH_TIMEOUT(broker.savedSessions().contains("tst-mqtt-subscriber") &&
+                                 broker.savedSessions().contains("site/+/reading"),
+                             Wait);
 
     const int total = 90;
     int sent = 0;

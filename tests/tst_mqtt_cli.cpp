@@ -1,7 +1,7 @@
 // quorvane-cli record --publish and quorvane-cli subscribe as a user runs them,
 // against a real mosquitto on a loopback port: two meters on pseudo-terminals,
-// two recorders publishing, one subscriber, the broker stopped for 20 s in the
-// middle; each subscribed file must equal its recorder's own file line for line.
+// two recorders publishing, one subscriber, the broker stopped for ten samples
+// in the middle; each subscribed file must equal its recorder's own file line for line.
 // Also: a recorder killed with -9 leaves "offline" through its will, bad
 // command lines are refused, a password is never taken on the command line.
 
@@ -127,12 +127,14 @@ void TestMqttCli::twoRecordersOneSubscriberThroughAnOutage()
     QVERIFY2(recorder2.waitForError(QStringLiteral("broker: connected")), qPrintable(recorder2.errors()));
     QVERIFY(QTest::qWaitFor([&] { return linesIn(own1) >= 5 && linesIn(own2) >= 5; }, 30000));
 
-    // The broker goes away for 20 s; the meters' samples go on.
+    // The broker goes away for ten samples; the meters' samples go on meanwhile.
     broker.stop();
     const qsizetype before = linesIn(own1);
     QVERIFY2(recorder1.waitForError(QStringLiteral("connection lost")), qPrintable(recorder1.errors()));
-    QTest::qWait(20000);
-    QVERIFY(linesIn(own1) >= before + 10);
+    QVERIFY2(recorder2.waitForError(QStringLiteral("connection lost")), qPrintable(recorder2.errors()));
+    const qsizetype before2 = linesIn(own2);
+    QVERIFY(QTest::qWaitFor([&] { return linesIn(own1) >= before + 10 && linesIn(own2) >= before2 + 10; },
+                            60000));
     started = broker.start();
     QVERIFY2(started.isEmpty(), qPrintable(started));
     QVERIFY2(recorder1.waitForError(QStringLiteral("connected again"), 60000),

@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WatchedComm.h"
 #include "tests/support/DeviceLink.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/StreamingMeter.h"
@@ -26,7 +27,7 @@ namespace {
 
 // The main window on the real port, started from a saved "1".
 struct Program {
-    explicit Program(QtSerialComm &port) : w(&port)
+    explicit Program(SerialComm &port) : w(&port)
     {
         QFile saved(w.folder.filePath(QStringLiteral("commport.dat")));
         if (!saved.open(QIODevice::WriteOnly) || saved.write("1\r\n") != 3)
@@ -58,12 +59,17 @@ void PtyEndToEndTest::framesReachTheValueBox()
     QVERIFY(cable.isOpen());
     const QString path = cable.slavePath();
     QtSerialComm comm([path] { return PortNames({}, {path}); });
-    Program program(comm);
+    WatchedComm watched(comm);
+    Program program(watched);
     QVERIFY2(program.w.dialogs.messages().isEmpty(), qPrintable(program.w.dialogs.messages().join(u'|')));
     QVERIFY(comm.isOpen());
     QVERIFY(program.w.session().isPolling());
-    QTest::qWait(300);
-    QCOMPARE(cable.read(), QByteArray()); // nothing is sent at start-up
+    // Nothing is sent at start-up: not by the time the reception has ticked a
+    // few times on the silent line (the blank that wakes a meter comes only
+    // with a reopen, after eleven).
+    QTRY_VERIFY_WITH_TIMEOUT(watched.looks >= 3, Patience);
+    QCOMPARE(watched.sent, QList<QByteArray>());
+    QCOMPARE(cable.read(), QByteArray());
 
     StreamingMeter meter;
     meter.bytes = velocityFrame({0, 1, 2, 3});

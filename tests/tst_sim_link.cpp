@@ -9,7 +9,6 @@
 #include "sim/SimulatorOptions.h"
 #include "support/SimulatorProcess.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -20,26 +19,20 @@ using namespace quorvane::sim;
 
 namespace {
 
-// The device read as the program reads it, every chunk with its arrival time.
+// The device read as the program reads it, every chunk numbered by the read that took it.
 class Capture {
 public:
     explicit Capture(const QString &device) : m_comm([device] { return PortNames({}, {device}); })
     {
         m_comm.setPortNumber(1);
-        m_clock.start();
     }
     bool open() { return m_comm.open().ok; }
 
     struct Chunk {
-        qint64 ms;
+        int read;      // the read that took it, counting from 0
         qsizetype end; // offset just past the chunk in all()
     };
 
-    // Reads for the given time.
-    void pump(int ms)
-    {
-        pumpUntil([] { return false; }, ms);
-    }
     // Reads until `done` holds or the time is up; tells whether it held.
     bool pumpUntil(const std::function<bool()> &done, int timeoutMs)
     {
@@ -48,8 +41,9 @@ public:
             const QByteArray bytes = m_comm.takeAll();
             if (!bytes.isEmpty()) {
                 m_all += bytes;
-                m_chunks.append({m_clock.elapsed(), m_all.size()});
+                m_chunks.append({m_reads, m_all.size()});
             }
+            ++m_reads;
             if (done())
                 return true;
             if (deadline.hasExpired())
@@ -66,18 +60,18 @@ public:
 
     const QByteArray &all() const { return m_all; }
     const QList<Chunk> &chunks() const { return m_chunks; }
-    // Arrival time of the byte at `offset`.
-    qint64 arrival(qsizetype offset) const
+    // The read that took the byte at `offset`.
+    int arrival(qsizetype offset) const
     {
         for (const Chunk &c : m_chunks)
             if (offset < c.end)
-                return c.ms;
+                return c.read;
         return -1;
     }
 
 private:
     QtSerialComm m_comm;
-    QElapsedTimer m_clock;
+    int m_reads = 0;
     QByteArray m_all;
     QList<Chunk> m_chunks;
 };
@@ -200,8 +194,9 @@ void SimLinkTest::garbageInsertsExactlyTheBytesAsked()
     QVERIFY(capture.open());
     const Frames frames(Scenario::Kind::Velocity, 12);
     QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= 2; }, 5000));
+    const qsizetype from = sim.reportCount();
     QVERIFY(sim.command(QStringLiteral("garbage 37")));
-    QVERIFY(sim.reports().last().contains(QStringLiteral("37 random byte(s) sent")));
+    QVERIFY(!sim.waitForReport(QStringLiteral("garbage: 37 random byte(s) sent"), from, 0).isEmpty());
     QVERIFY(capture.pumpUntil(
         [&] {
             const Stream s = frames.cut(capture.all());
@@ -242,14 +237,15 @@ void SimLinkTest::splitSendsOneFrameInTwoWrites()
     const int first = parts.captured(1).toInt();
     QCOMPARE(first + parts.captured(2).toInt(), 15);
 
-    // The bytes are the same frames as ever; one of them came in two parts, the
-    // second at least most of the gap after the first.
+    // The bytes are the same frames as ever; one of them came in two parts, read
+    // apart: the second was not yet there when the first was taken. Every other
+    // frame is written whole and comes in one read.
     const Stream s = frames.cut(capture.all());
     QCOMPARE(s.other.toHex(' '), QByteArray());
     int splitFrames = 0;
     for (qsizetype start : s.frameStarts) {
-        const qint64 begun = capture.arrival(start), ended = capture.arrival(start + 14);
-        if (ended - begun >= 60) {
+        const int begun = capture.arrival(start), ended = capture.arrival(start + 14);
+        if (begun != ended) {
             ++splitFrames;
             QCOMPARE(capture.arrival(start + first - 1), begun);
             QCOMPARE(capture.arrival(start + first), ended);
@@ -279,14 +275,24 @@ void SimLinkTest::dumpArrivesByteForByte()
     QVERIFY(capture.open());
     // As the user does before a download: the meter's output off, then the key.
     QVERIFY(sim.command(QStringLiteral("pause")));
-    capture.pump(300);
     capture.forget();
+    const qsizetype from = sim.reportCount();
     QVERIFY(sim.command(QStringLiteral("dump")));
-    QVERIFY(sim.reports().last().contains(QStringLiteral("(%1 bytes)").arg(expected.size())));
+    const QString dumped = sim.waitForReport(QStringLiteral("dump: logger image of"), from, 0);
+    QVERIFY2(dumped.contains(QStringLiteral("(%1 bytes)").arg(expected.size())), qPrintable(dumped));
+    // Until the simulator says the dump is over (its quiet time after the image
+    // has passed; the meter stays paused), the image and nothing after it.
+    QVERIFY(capture.pumpUntil(
+        [&] {
+            return !sim.waitForReport(QStringLiteral("dump: over; the meter stays paused"), from, 0)
+                        .isEmpty();
+        },
+        20000));
     QVERIFY(capture.pumpUntil([&] { return capture.all().size() >= expected.size(); }, 10000));
-    capture.pump(300); // and nothing after it
-    QCOMPARE(capture.all().size(), expected.size());
-    QVERIFY(capture.all() == expected);
+    QVERIFY(capture.all().endsWith(expected));
+    // Before it at most the frame that was on its way when the meter paused.
+    QVERIFY2(capture.all().size() - expected.size() <= 15,
+             qPrintable(QString::number(capture.all().size() - expected.size())));
 }
 
 void SimLinkTest::dumpHoldsTheFrameStream()
@@ -301,13 +307,27 @@ void SimLinkTest::dumpHoldsTheFrameStream()
     QVERIFY(capture.pumpUntil([&] { return frames.cut(capture.all()).frames >= 3; }, 5000));
     const qsizetype from = sim.reportCount();
     QVERIFY(sim.command(QStringLiteral("dump")));
+    // Whether the simulator has said so by now: its console fetched at once,
+    // not when the event loop gets to it.
+    const auto saidByNow = [&](const QString &prefix) {
+        sim.process().setReadChannel(QProcess::StandardError);
+        sim.process().waitForReadyRead(0);
+        sim.process().setReadChannel(QProcess::StandardOutput);
+        return !sim.waitForReport(prefix, from, 0).isEmpty();
+    };
+    // Bytes taken before the simulator has said the dump is over were sent
+    // before it said so.
+    qsizetype takenBeforeOver = 0;
     QVERIFY(capture.pumpUntil(
         [&] {
+            if (!saidByNow(QStringLiteral("dump: over; frames go on"))) {
+                takenBeforeOver = capture.all().size();
+                return false;
+            }
             const qsizetype at = capture.all().indexOf(image);
             return at >= 0 && frames.cut(capture.all().mid(at + image.size())).frames >= 2;
         },
-        10000));
-    QVERIFY(!sim.waitForReport(QStringLiteral("dump: over; frames go on"), from, 0).isEmpty());
+        20000));
 
     // Frames, the whole image untouched, silence, frames again.
     const qsizetype at = capture.all().indexOf(image);
@@ -320,8 +340,9 @@ void SimLinkTest::dumpHoldsTheFrameStream()
     QCOMPARE(resumed.firstFrame,
              before.firstFrame + before.frames); // no frame lost or made meanwhile
     QVERIFY(resumed.frames >= 2);
-    const qint64 silence = capture.arrival(at + image.size()) - capture.arrival(at + image.size() - 1);
-    QVERIFY2(silence >= MeterSimulator::DumpQuietMs - 300, qPrintable(QString::number(silence)));
+    // The silence lasted until the simulator's quiet time after the image was over.
+    QVERIFY2(takenBeforeOver <= at + image.size(),
+             qPrintable(QString::number(takenBeforeOver - at - image.size())));
 }
 
 void SimLinkTest::lineNobodyReadsNeverBlocks()

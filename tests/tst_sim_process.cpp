@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace quorvane;
@@ -36,13 +37,15 @@ public:
         int exclusive = 0;
         return ::ioctl(m_fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
     }
-    // Waits for bytes; what arrived.
-    QByteArray read(int timeoutMs)
+    // Drops what waits, as a serial port library does when it opens the port.
+    void clear() { ::tcflush(m_fd, TCIFLUSH); }
+    // Waits for at least `atLeast` bytes; what arrived.
+    QByteArray read(int timeoutMs, int atLeast = 15)
     {
         QByteArray bytes;
         QDeadlineTimer deadline(timeoutMs);
         ::fcntl(m_fd, F_SETFL, O_NONBLOCK);
-        while (!deadline.hasExpired() && bytes.size() < 15) {
+        while (!deadline.hasExpired() && bytes.size() < atLeast) {
             char buffer[256];
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
             if (n > 0)
@@ -91,13 +94,19 @@ void SimProcessTest::printsTheDeviceAndLinksIt()
     QCOMPARE(QFileInfo(link).symLinkTarget(), sim.devicePath());
     const QString banner = sim.waitForReport(QStringLiteral("meter on "));
     QVERIFY(banner.contains(QStringLiteral("scenario velocity, seed 1, 2 frame(s) per second")));
-    // Nothing else goes to standard output: readers may take all of it as the path.
-    QTest::qWait(300);
-    QCOMPARE(sim.process().readAllStandardOutput(), QByteArray());
 
-    Device device(link);
-    QVERIFY(device.isOpen());
-    QCOMPARE(device.read(2000).left(2), QByteArray("\r\0", 2));
+    {
+        Device device(link);
+        QVERIFY(device.isOpen());
+        QCOMPARE(device.read(2000).left(2), QByteArray("\r\0", 2));
+    }
+
+    // Nothing else goes to standard output, in the whole run: readers may take
+    // all of it as the path.
+    QVERIFY(sim.command(QStringLiteral("help")));
+    QVERIFY(sim.command(QStringLiteral("quit")));
+    QVERIFY(QTest::qWaitFor([&] { return sim.process().state() == QProcess::NotRunning; }, 5000));
+    QCOMPARE(sim.process().readAllStandardOutput(), QByteArray());
 }
 
 void SimProcessTest::endOfInputIsNoStop()
@@ -106,10 +115,13 @@ void SimProcessTest::endOfInputIsNoStop()
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
     sim.closeInput();
     QVERIFY(!sim.waitForReport(QStringLiteral("input: end of standard input")).isEmpty());
-    QTest::qWait(500);
-    QCOMPARE(sim.process().state(), QProcess::Running);
+    // Frames go on after it: what waited is dropped, and three frames more come
+    // (at most one of them on its way before the drop).
     Device device(sim.devicePath());
-    QVERIFY(device.read(2000).size() >= 15);
+    QVERIFY(device.isOpen());
+    device.clear();
+    QVERIFY(device.read(5000, 3 * 15).size() >= 3 * 15);
+    QCOMPARE(sim.process().state(), QProcess::Running);
 }
 
 void SimProcessTest::stopsCleanly_data()
@@ -221,11 +233,11 @@ void SimProcessTest::liftsALockLeftByACrashedProgram()
     SimulatorProcess sim({});
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
 
-    // Locked and held: the lock stays.
+    // Locked and held: the simulator sees the lock and its holder, and leaves it.
     Device holder(sim.devicePath());
     QVERIFY(holder.isOpen());
     QVERIFY(holder.lock());
-    QTest::qWait(2500);
+    QVERIFY(!sim.waitForReport(QStringLiteral("line: a program holds"), 0, 5000).isEmpty());
     QVERIFY(holder.locked());
     QVERIFY(sim.waitForReport(QStringLiteral("line: lifted"), 0, 0).isEmpty());
 

@@ -11,6 +11,7 @@
 #include "support/FakeClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatorProcess.h"
+#include "support/WatchedComm.h"
 #include "tests/support/MainWindowFixture.h"
 
 #include <QFile>
@@ -58,7 +59,7 @@ std::function<PortNames()> deviceAsCom1(const QString &device)
 
 // The main window on the real port, started from a saved "1" as the program starts.
 struct Program {
-    explicit Program(const QString &device) : comm(deviceAsCom1(device))
+    explicit Program(const QString &device) : comm(deviceAsCom1(device)), watched(comm)
     {
         QFile saved(w.folder.filePath(QStringLiteral("commport.dat")));
         if (!saved.open(QIODevice::WriteOnly) || saved.write("1\r\n") != 3)
@@ -70,7 +71,8 @@ struct Program {
     Boxes boxes() const { return {w.box(5), w.box(9), w.box(7), w.box(18)}; }
 
     QtSerialComm comm;
-    MainWindowFixture w{&comm};
+    WatchedComm watched;
+    MainWindowFixture w{&watched};
 };
 
 } // namespace
@@ -141,8 +143,8 @@ void SimProgramTest::readingsReachTheBoxes()
 
 void SimProgramTest::pauseGivesNoComAndResumeBringsReadingsBack()
 {
-    // The reception driven tick by tick as the main window's 220 ms timer drives
-    // it, so each silent tick can be told apart.
+    // The reception driven tick by tick as the main window's timer drives it, so
+    // each silent tick can be told apart; the test is the clock.
     SimulatorProcess sim({"--seed", "6", "--rate", "5"});
     QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.startError()));
     QtSerialComm comm(deviceAsCom1(sim.devicePath()));
@@ -154,8 +156,9 @@ void SimProgramTest::pauseGivesNoComAndResumeBringsReadingsBack()
     QList<PortOpenResult> reopened;
     connect(&boxes, &ReadoutBoxes::linkReopened, this, [&](const PortOpenResult &r) { reopened << r; });
     const QString noCom = QStringLiteral("NO COM");
-    const auto tick = [&] {
-        QTest::qWait(220);
+    // While the meter sends: a tick once a frame waits at the port.
+    const auto tickOnAFrame = [&] {
+        QVERIFY(QTest::qWaitFor([&] { return comm.bytesWaiting() >= FrameReception::FrameBytes; }, Patience));
         reception.tick();
     };
 
@@ -165,24 +168,33 @@ void SimProgramTest::pauseGivesNoComAndResumeBringsReadingsBack()
                               boxes.text(ReadoutBoxes::Value), boxes.text(ReadoutBoxes::TemperatureArea)});
     };
     for (int i = 0; i < 20 && !showsReading(); ++i)
-        tick();
+        tickOnAFrame();
     QVERIFY(showsReading());
 
     QVERIFY(sim.command(QStringLiteral("pause")));
     // "NO COM" exactly from the sixth silent tick; the reading stands until then.
+    // A frame sent just before the pause may still come through the terminal
+    // after some silent ticks: it is a reading like any other, and the count of
+    // silent ticks starts again from it.
     int noComTicks = 0;
-    for (int i = 0; i < 30 && reopened.isEmpty(); ++i) {
-        tick();
+    bool noComSeen = false;
+    for (int i = 0; i < 200 && reopened.isEmpty(); ++i) {
+        QCoreApplication::processEvents(); // what has come through reaches the port
+        reception.tick();
         const int silent = reception.silentTicks();
-        if (silent >= 1 && silent <= 5 && noComTicks == 0) {
+        if (silent == 0 && reopened.isEmpty()) {
+            QVERIFY(showsReading());
+            noComTicks = 0;
+        } else if (silent >= 1 && silent <= 5) {
             QVERIFY2(showsReading(), qPrintable(QString::number(silent)));
-            QVERIFY(!boxes.warningVisible());
-        }
-        if (silent >= 6) {
+            if (!noComSeen)
+                QVERIFY(!boxes.warningVisible());
+        } else if (silent >= 6) {
             QCOMPARE(boxes.text(ReadoutBoxes::Value), noCom);
             QCOMPARE(boxes.warning().text(), noCom);
             QVERIFY(boxes.warningVisible());
             ++noComTicks;
+            noComSeen = true;
         }
     }
     // Ticks six to eleven; after the eleventh the port is reopened and the meter
@@ -195,7 +207,7 @@ void SimProgramTest::pauseGivesNoComAndResumeBringsReadingsBack()
 
     QVERIFY(sim.command(QStringLiteral("resume")));
     for (int i = 0; i < 20 && !showsReading(); ++i)
-        tick();
+        tickOnAFrame();
     QVERIFY(showsReading());
     QCOMPARE(boxes.warning().text(), QString());
     QCOMPARE(reception.silentTicks(), 0);
@@ -215,7 +227,9 @@ void SimProgramTest::noiseNeverStopsTheReadings()
         QVERIFY(sim.command(QStringLiteral("garbage %1").arg(count)));
         QVERIFY(sim.command(QStringLiteral("split")));
         QVERIFY(!sim.waitForReport(QStringLiteral("split: frame sent as"), sim.reportCount() - 1).isEmpty());
-        QTest::qWait(150);
+        // The program's reception has looked at what came before the next noise.
+        const int looks = program.watched.looks;
+        QTRY_VERIFY_WITH_TIMEOUT(program.watched.looks >= looks + 2, Patience);
     }
     QVERIFY(program.w.window.isVisible());
 

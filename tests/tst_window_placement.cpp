@@ -120,8 +120,11 @@ private slots:
         QTRY_VERIFY(available.contains(window.frameGeometry()));
         QCOMPARE(window.frameGeometry().bottomRight(), available.bottomRight());
 
+        // Moved off again: once the move has come back from the window system
+        // (with whatever it brings along, delivered in order), it stands.
         window.move(available.right() - 50, 0);
-        QTest::qWait(50);
+        QTRY_COMPARE(window.windowHandle()->framePosition(), QPoint(available.right() - 50, 0));
+        QCoreApplication::processEvents();
         QCOMPARE(window.frameGeometry().left(), available.right() - 50);
     }
 

@@ -4,6 +4,7 @@
 // start keep the sessions). TLS, when asked, with a CA and a server certificate
 // for 127.0.0.1 made by openssl. Stopped when the object goes.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -41,6 +42,12 @@ public:
     int port() const { return m_port; }
     int tlsPort() const { return m_tlsPort; }
     QString caFile() const { return m_folder + QStringLiteral("/ca.crt"); }
+    // The sessions as the broker last saved them (persistence file), empty before the first save.
+    QByteArray savedSessions() const
+    {
+        QFile file(m_folder + QStringLiteral("/mosquitto.db"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     QString log() const
     {
         QFile file(m_folder + QStringLiteral("/mosquitto.log"));
@@ -63,12 +70,14 @@ public:
         m_process.start(program(), {QStringLiteral("-c"), m_folder + QStringLiteral("/mosquitto.conf")});
         if (!m_process.waitForStarted(5000))
             return QStringLiteral("cannot start %1: %2").arg(program(), m_process.errorString());
-        for (int i = 0; i < 100; ++i) {
+        // Polled: the broker says nothing when its listeners are up.
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
             if (accepts(m_port) && (!m_tls || accepts(m_tlsPort)))
                 return {};
             if (m_process.state() != QProcess::Running)
                 break;
-            QThread::msleep(50);
+            QThread::msleep(20);
         }
         return QStringLiteral("mosquitto did not take connections on 127.0.0.1:%1: %2%3")
             .arg(m_port)
