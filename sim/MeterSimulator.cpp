@@ -94,9 +94,18 @@ void MeterSimulator::run(const SimulatorCommand &command)
         dump();
         return;
     case SimulatorCommand::Kind::Next:
-        emit report(m_options.scenario == Scenario::Kind::Traverse
-                        ? QStringLiteral("next: the probe is at ") + m_scenario.nextTraversePoint()
-                        : QStringLiteral("next: only the traverse scenario has points to move to"));
+        if (m_options.scenario != Scenario::Kind::Traverse) {
+            emit report(QStringLiteral("next: only the traverse scenario has points to move to"));
+            return;
+        }
+        // Said once the meter shows the new point: with its first frame on the
+        // line, or at once while no frames go out. A point left before any
+        // frame showed it is said as the probe moves on.
+        if (!m_pointAnswer.isEmpty())
+            emit report(std::exchange(m_pointAnswer, QString()));
+        m_pointAnswer = QStringLiteral("next: the probe is at ") + m_scenario.nextTraversePoint();
+        if (m_paused || m_dumping)
+            emit report(std::exchange(m_pointAnswer, QString()));
         return;
     case SimulatorCommand::Kind::Quit:
         emit report(QStringLiteral("quit: stopping"));
@@ -129,6 +138,8 @@ void MeterSimulator::sendFrame()
     }
     // A frame nobody takes is lost, as on the real line; say so only when that starts and ends.
     const bool sent = m_line.sendFrame(frame);
+    if (!m_pointAnswer.isEmpty())
+        emit report(std::exchange(m_pointAnswer, QString()));
     if (sent == m_dropping) {
         m_dropping = !sent;
         emit report(m_dropping ? QStringLiteral("line: nobody reads; frames are dropped")

@@ -53,6 +53,7 @@ private:
     QTimer m_dumpQuietTimer;
     QTimer m_pointTimer; // traverse: the probe moves on by itself
     QByteArray m_splitRest;
+    QString m_pointAnswer; // the answer to "next", given with the new point's first frame
 
     bool m_paused = false;
     bool m_splitNext = false;

@@ -305,9 +305,8 @@ void TestTraverseCli::profileLineByLine()
             run.type("r");
             QVERIFY2(run.waitFor(takenLine, ++taken), qPrintable(run.output()));
         }
-        // The probe moves on to the next point.
+        // The probe moves on to the next point; the simulator answers with its first frame.
         QVERIFY(sim.command(QStringLiteral("next")));
-        QTest::qWait(400); // frames of the new point reach the port
     }
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.process.exitCode(), 0);
