@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <optional>
+
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -516,26 +518,26 @@ void FaultsWindowTest::floodsThroughAPseudoTerminal()
         return bytes;
     };
     const auto value = [&] { return w.session().boxes().text(ReadoutBoxes::Value); };
-    // Everything sent has been taken by the reception, for a while (bytes on
-    // their way through the terminal show in no count). A noise tail too short
-    // for the reception to take, which would make a block with the next frame,
-    // is pushed through with bytes that cannot start a frame.
+    // Everything sent has been taken by the reception, and nothing more came by
+    // its next tick (bytes on their way through the terminal show in no count). A noise
+    // tail too short for the reception to take, which would make a block with
+    // the next frame, is pushed through with bytes that cannot start a frame.
     const auto settled = [&] {
-        QElapsedTimer quiet;
+        std::optional<int> quietSince; // the looks at the port when all was taken
         bool pushed = false;
         return QTest::qWaitFor(
             [&] {
                 const int waiting = comm.bytesWaiting();
                 if (queued() != 0 || waiting != 0) {
-                    quiet.invalidate();
+                    quietSince.reset();
                     if (queued() == 0 && waiting < FrameReception::FrameBytes && !pushed)
                         pushed = terminal.write(QByteArray(FrameReception::FrameBytes, '\x0E'));
                     return false;
                 }
-                if (!quiet.isValid())
-                    quiet.start();
+                if (!quietSince)
+                    quietSince = watched.looks;
                 pushed = false;
-                return quiet.elapsed() >= 60;
+                return watched.looks > *quietSince;
             },
             Patience);
     };
