@@ -4,21 +4,19 @@
 #include "cli/PortArgument.h"
 #include "cli/TraversePlanCommand.h"
 #include "common/Clock.h"
+#include "common/InputLines.h"
 #include "common/StopSignals.h"
 #include "meter/QtSerialComm.h"
 #include "session/LiveSession.h"
-#include "traverse/LiveTake.h"
-#include "traverse/TraverseFile.h"
 #include "traverse/TraverseResult.h"
+#include "traverse/TraverseSession.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSocketNotifier>
 
 #include <csignal>
 #include <deque>
-#include <unistd.h>
 
 namespace quorvane {
 
@@ -32,102 +30,18 @@ struct TraverseOptions {
     TraverseSetup setup;
 };
 
-// Lines from the command's input as they arrive, without blocking the event loop:
-// a terminal or a pipe is watched for data; any other device is read as it signals.
-class LineInput {
-public:
-    LineInput(QIODevice &device, std::function<void(const QString &)> onLine, std::function<void()> onEnd)
-        : m_device(device), m_onLine(std::move(onLine)), m_onEnd(std::move(onEnd))
-    {
-    }
-
-    void start()
-    {
-        auto *file = qobject_cast<QFile *>(&m_device);
-        if (file && file->handle() >= 0) {
-            m_fd = file->handle();
-            m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
-                             [this] { readDescriptor(); });
-            return;
-        }
-        m_context = std::make_unique<QObject>();
-        QObject::connect(&m_device, &QIODevice::readyRead, m_context.get(), [this] { readDevice(); });
-        QObject::connect(&m_device, &QIODevice::readChannelFinished, m_context.get(),
-                         [this] { readDevice(); });
-        QMetaObject::invokeMethod(
-            m_context.get(), [this] { readDevice(); }, Qt::QueuedConnection);
-    }
-
-private:
-    void readDescriptor()
-    {
-        char buffer[4096];
-        const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
-        if (count > 0) {
-            take(QByteArray(buffer, qsizetype(count)));
-            return;
-        }
-        if (count < 0 && errno == EINTR)
-            return;
-        m_notifier->setEnabled(false);
-        ended();
-    }
-
-    void readDevice()
-    {
-        if (m_ended)
-            return;
-        take(m_device.readAll());
-        if (!m_device.isOpen() || (!m_device.isSequential() && m_device.atEnd()) ||
-            (m_device.isSequential() && !m_device.isReadable()))
-            ended();
-    }
-
-    void take(const QByteArray &bytes)
-    {
-        m_partial += bytes;
-        qsizetype end;
-        while ((end = m_partial.indexOf('\n')) >= 0) {
-            const QString line = QString::fromLocal8Bit(m_partial.left(end)).trimmed();
-            m_partial.remove(0, end + 1);
-            m_onLine(line);
-        }
-    }
-
-    void ended()
-    {
-        if (m_ended)
-            return;
-        m_ended = true;
-        // A last line without its line end still counts.
-        if (!m_partial.trimmed().isEmpty())
-            m_onLine(QString::fromLocal8Bit(std::exchange(m_partial, QByteArray())).trimmed());
-        m_onEnd();
-    }
-
-    QIODevice &m_device;
-    std::function<void(const QString &)> m_onLine;
-    std::function<void()> m_onEnd;
-    int m_fd = -1;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    std::unique_ptr<QObject> m_context;
-    QByteArray m_partial;
-    bool m_ended = false;
-};
-
 class TraverseRun {
 public:
     TraverseRun(const TraverseOptions &options, Traverse traverse, CliStreams &streams, SerialComm &comm,
                 const Clock &clock)
         : m_options(options), m_traverse(std::move(traverse)), m_streams(streams), m_comm(comm),
-          m_session(m_globals, comm, clock, QString()), m_take(m_session),
-          m_input(
-              streams.input, [this](const QString &line) { lineArrived(line); }, [this] { inputEnded(); })
+          m_session(m_globals, comm, clock, QString()), m_run(m_session)
     {
     }
 
-    int run()
+    TraverseSession &session() { return m_run; }
+
+    int run(const std::function<void(TraverseSession &)> &ready)
     {
         const PortOpenResult opened = m_comm.open();
         if (!opened.ok) {
@@ -136,53 +50,68 @@ public:
             return ConnectionFailed;
         }
         // The header (and the points kept) are on the disk before the first take.
-        const AppendResult written = TraverseFile::write(m_options.file, m_traverse, false);
+        const AppendResult written = m_run.begin(m_traverse, m_options.file);
         if (!written.ok) {
             m_comm.close();
             error(QStringLiteral("quorvane-cli: cannot write %1: %2").arg(m_options.file, written.reason));
             return FileFailed;
         }
         QObject context;
-        QObject::connect(&m_take, &LiveTake::taken, &context,
-                         [this](const PointRecord &record) { pointTaken(record); });
-        QObject::connect(&m_take, &LiveTake::failed, &context,
-                         [this](const QString &why) { takeFailed(why); });
+        QObject::connect(&m_run, &TraverseSession::pointTaken, &context,
+                         [this](int index) { pointTaken(index); });
+        QObject::connect(&m_run, &TraverseSession::takeFailed, &context,
+                         [this](int index, const QString &why) { takeFailed(index, why); });
+        QObject::connect(&m_run, &TraverseSession::saveFailed, &context,
+                         [this](int index, const QString &file, const QString &reason) {
+                             error(
+                                 QStringLiteral("quorvane-cli: cannot save point %1 in %2: %3. The point is "
+                                                "kept here: the next point or w writes the whole file again, "
+                                                "w FILE writes it to another file")
+                                     .arg(m_run.pointName(index), file, reason));
+                         });
         // A line that came before the meter's first reading waits for it.
         QObject::connect(&m_session.readout(), &Readout::unitChanged, &context, [this] { serve(); });
         QObject::connect(&m_session.readout(), &Readout::valueChanged, &context, [this] { serve(); });
         StopSignals termination({SIGINT, SIGTERM});
         QObject::connect(&termination, &StopSignals::received, &context, [this](int) {
-            if (m_take.running()) {
-                m_take.cancel();
+            if (m_awaitingSave) {
+                quit(FileFailed);
+                return;
+            }
+            if (m_run.running()) {
+                const int index = m_run.taking();
+                m_run.cancelTake();
                 say(QStringLiteral("Stopped during the take of %1: that point is not taken.")
-                        .arg(pointName(m_taking)));
+                        .arg(m_run.pointName(index)));
             }
             finish(Done);
         });
 
         QEventLoop loop;
         m_quit = [&loop](int status) { loop.exit(status); };
+        const Traverse &traverse = *m_run.traverse();
         say(QStringLiteral("Traverse \"%1\": %2, %3, %4 points; dwell %5 s; saving to %6")
-                .arg(m_traverse.setup().name, ductText(m_traverse.plan().duct),
-                     methodTitle(m_traverse.plan().method))
-                .arg(m_traverse.pointCount())
-                .arg(m_traverse.setup().dwellSeconds)
+                .arg(traverse.setup().name, ductText(traverse.plan().duct),
+                     methodTitle(traverse.plan().method))
+                .arg(traverse.pointCount())
+                .arg(traverse.setup().dwellSeconds)
                 .arg(m_options.file));
-        const int done = m_traverse.pointCount() - m_traverse.countIn(PointRecord::State::Pending);
+        const int done = traverse.pointCount() - traverse.countIn(PointRecord::State::Pending);
         if (done > 0)
             say(QStringLiteral("Continuing: %1 of %2 points are done already.")
                     .arg(done)
-                    .arg(m_traverse.pointCount()));
-        m_current = m_traverse.nextPending();
+                    .arg(traverse.pointCount()));
         m_session.SetLinkPolling(1);
-        m_input.start();
-        if (m_current < 0)
-            finish(Done);
-        else
-            prompt();
-        const int status = m_finished ? m_status : loop.exec();
+        InputLines input(m_streams.input);
+        QObject::connect(&input, &InputLines::lineRead, &context,
+                         [this](const QString &line) { lineArrived(line.trimmed()); });
+        QObject::connect(&input, &InputLines::ended, &context, [this] { inputEnded(); });
+        if (ready)
+            ready(m_run);
+        next();
+        const int status = m_exited ? m_status : loop.exec();
         m_quit = nullptr;
-        m_take.cancel();
+        m_run.cancelTake();
         m_session.shutDown();
         return status;
     }
@@ -198,26 +127,31 @@ private:
     void say(const QString &text) { writeLine(m_streams.output, text); }
     void error(const QString &text) { writeLine(m_streams.errors, text); }
 
-    QString pointName(int index) const
+    // The next point's prompt, or the end when every point is done.
+    void next()
     {
-        const TraversePoint &point = m_traverse.point(index);
-        return point.line + QString::number(point.number);
+        if (m_run.current() < 0)
+            finish(Done);
+        else
+            prompt();
     }
 
     void prompt()
     {
-        if (m_current < 0)
+        const int current = m_run.current();
+        if (current < 0)
             return;
-        const TraversePoint &point = m_traverse.point(m_current);
+        const Traverse &traverse = *m_run.traverse();
+        const TraversePoint &point = traverse.point(current);
         say(QStringLiteral(
                 "Point %1 (line %2, point %3; %4 of %5): depth %6 %7. Enter takes it, s skips it, r "
                 "redoes the last one.")
-                .arg(pointName(m_current), point.line)
+                .arg(m_run.pointName(current), point.line)
                 .arg(point.number)
-                .arg(m_current + 1)
-                .arg(m_traverse.pointCount())
-                .arg(lengthText(point.depth, m_traverse.plan().duct.unit),
-                     unitName(m_traverse.plan().duct.unit)));
+                .arg(current + 1)
+                .arg(traverse.pointCount())
+                .arg(lengthText(point.depth, traverse.plan().duct.unit),
+                     unitName(traverse.plan().duct.unit)));
     }
 
     void lineArrived(const QString &line)
@@ -235,10 +169,25 @@ private:
     // Carries out the waiting lines one at a time: a take holds the rest until it ends.
     void serve()
     {
-        while (!m_finished && !m_take.running() && !m_lines.empty()) {
-            const QString line = m_lines.front().toLower();
+        while (!m_exited && !m_run.running() && !m_lines.empty()) {
+            const QString typed = m_lines.front();
+            const QString line = typed.toLower();
+            if (m_awaitingSave) {
+                m_lines.pop_front();
+                if (line == u"q")
+                    quit(m_status);
+                else if ((line == u"w" || line.startsWith(u"w ")) && save(typed))
+                    quit(Done);
+                else
+                    sayKept();
+                continue;
+            }
+            if (m_finished) {
+                m_lines.pop_front();
+                continue;
+            }
             if (line.isEmpty() || line == u"r") {
-                const int index = line.isEmpty() ? m_current : m_lastDone;
+                const int index = line.isEmpty() ? m_run.current() : m_run.lastDone();
                 if (index < 0) {
                     m_lines.pop_front();
                     say(line.isEmpty()
@@ -253,114 +202,140 @@ private:
             }
             m_lines.pop_front();
             if (line == u"s") {
-                if (m_current < 0) {
+                const int index = m_run.current();
+                if (index < 0) {
                     say(QStringLiteral("Every point is done."));
                     continue;
                 }
-                PointRecord skipped;
-                skipped.state = PointRecord::State::Skipped;
-                skipped.time = QDateTime::currentDateTime();
-                say(QStringLiteral("%1: skipped.").arg(pointName(m_current)));
-                store(m_current, skipped);
+                say(QStringLiteral("%1: skipped.").arg(m_run.pointName(index)));
+                m_run.skip();
+                next();
                 continue;
             }
             if (line == u"q") {
                 finish(Done);
-                return;
+                continue;
+            }
+            if (line == u"w" || line.startsWith(u"w ")) {
+                save(typed);
+                continue;
             }
             say(QStringLiteral(
                     "'%1' is not an answer: Enter takes the point, s skips it, r redoes the last one, q "
                     "ends the traverse.")
                     .arg(line));
         }
-        if (!m_finished && !m_take.running() && m_lines.empty() && m_inputEnded)
-            finish(Done);
+        if (m_inputEnded && m_lines.empty() && !m_run.running() && !m_exited) {
+            if (m_awaitingSave)
+                quit(m_status);
+            else
+                finish(Done);
+        }
+    }
+
+    // "w" writes the whole file again with the result, "w FILE" into FILE, which
+    // the traverse then goes on in. False when it cannot be written.
+    bool save(const QString &typed)
+    {
+        const QString other = typed.mid(1).trimmed();
+        const AppendResult written = other.isEmpty() ? m_run.saveResult() : m_run.saveResultAs(other);
+        if (!written.ok) {
+            error(QStringLiteral("quorvane-cli: cannot write %1: %2")
+                      .arg(other.isEmpty() ? m_run.fileName() : other, written.reason));
+            return false;
+        }
+        say(QStringLiteral("Saved in %1").arg(m_run.fileName()));
+        return true;
+    }
+
+    void sayKept()
+    {
+        say(QStringLiteral("The traverse is kept here, not in %1: w writes it again, w FILE writes it to "
+                           "another file, q ends without it.")
+                .arg(m_run.fileName()));
     }
 
     // False when the meter has shown no reading yet: the line waits for one.
     bool startTake(int index)
     {
-        const QString refusal = m_take.start(m_traverse.dwellMs());
+        const QString refusal = m_run.startTake(index);
         if (refusal.isEmpty()) {
-            m_taking = index;
             say(QStringLiteral("Taking %1 for %2 s ...")
-                    .arg(pointName(index))
-                    .arg(m_traverse.setup().dwellSeconds));
+                    .arg(m_run.pointName(index))
+                    .arg(m_run.traverse()->setup().dwellSeconds));
             return true;
         }
-        const QString unit = m_session.boxes().text(ReadoutBoxes::Unit);
-        if (unit.isEmpty() && m_session.boxes().text(ReadoutBoxes::Value) != u"NO COM")
+        if (m_run.meterShowsNothingYet())
             return false;
-        say(QStringLiteral("%1: not taken: %2 Enter tries again.").arg(pointName(index), refusal));
+        say(QStringLiteral("%1: not taken: %2 Enter tries again.").arg(m_run.pointName(index), refusal));
         return true;
     }
 
-    void pointTaken(const PointRecord &record)
+    void pointTaken(int index)
     {
+        const PointRecord &record = m_run.traverse()->record(index);
         const QString unit = record.unit;
         say(QStringLiteral("%1: %2 %3 (spread %4 %3, %5 readings)")
-                .arg(pointName(m_taking), velocityText(record.velocity, unit), unit,
+                .arg(m_run.pointName(index), velocityText(record.velocity, unit), unit,
                      velocityText(record.spread(), unit))
                 .arg(record.samples));
-        store(m_taking, record);
+        next();
         serve();
     }
 
-    void takeFailed(const QString &why)
+    void takeFailed(int index, const QString &why)
     {
         say(QStringLiteral("%1: not taken: the take ended because %2. Enter tries again.")
-                .arg(pointName(m_taking), why));
+                .arg(m_run.pointName(index), why));
         serve();
     }
 
-    void store(int index, const PointRecord &record)
-    {
-        m_traverse.setRecord(index, record);
-        const AppendResult appended = TraverseFile::appendPoint(m_options.file, m_traverse, index);
-        if (!appended.ok) {
-            error(QStringLiteral("quorvane-cli: cannot write %1: %2 (the points written before are kept)")
-                      .arg(m_options.file, appended.reason));
-            finish(FileFailed, false);
-            return;
-        }
-        m_lastDone = index;
-        m_current = m_traverse.nextPending(index + 1);
-        if (m_current < 0)
-            finish(Done);
-        else
-            prompt();
-    }
-
-    void finish(int status, bool writeResults = true)
+    // Prints the result and writes it to the file. When that fails and input may
+    // still come, the traverse stays to be written again or elsewhere.
+    void finish(int status)
     {
         if (m_finished)
             return;
         m_finished = true;
         m_status = status;
-        m_take.cancel();
-        const TraverseResult result = computeResult(m_traverse);
+        m_run.cancelTake();
+        const Traverse &traverse = *m_run.traverse();
+        const TraverseResult result = computeResult(traverse);
         say(QString());
         say(QStringLiteral("Result of \"%1\" (%2, %3):")
-                .arg(m_traverse.setup().name, ductText(m_traverse.plan().duct),
-                     methodTitle(m_traverse.plan().method)));
-        for (const QString &line : resultLines(result, m_traverse))
+                .arg(traverse.setup().name, ductText(traverse.plan().duct),
+                     methodTitle(traverse.plan().method)));
+        for (const QString &line : resultLines(result, traverse))
             say(QStringLiteral("  ") + line);
-        if (writeResults) {
-            const AppendResult written = TraverseFile::write(m_options.file, m_traverse, true);
-            if (!written.ok) {
-                error(QStringLiteral("quorvane-cli: cannot write the results to %1: %2 (the points are kept)")
-                          .arg(m_options.file, written.reason));
-                m_status = FileFailed;
-            } else {
-                say(QStringLiteral("Saved in %1").arg(m_options.file));
+        const AppendResult written = m_run.saveResult();
+        if (!written.ok) {
+            error(QStringLiteral("quorvane-cli: cannot write the results to %1: %2 (the points are kept)")
+                      .arg(m_run.fileName(), written.reason));
+            m_status = FileFailed;
+            if (!m_inputEnded) {
+                m_awaitingSave = true;
+                sayKept();
+                return;
             }
+        } else {
+            say(QStringLiteral("Saved in %1").arg(m_run.fileName()));
         }
         if (result.pending > 0 && m_status == Done)
             say(QStringLiteral(
                     "%1 point(s) not taken: the same command with the same file goes on with them.")
                     .arg(result.pending));
+        quit(m_status);
+    }
+
+    void quit(int status)
+    {
+        if (m_exited)
+            return;
+        m_exited = true;
+        m_awaitingSave = false;
+        m_status = status;
         if (m_quit)
-            m_quit(m_status);
+            m_quit(status);
     }
 
     TraverseOptions m_options;
@@ -369,14 +344,12 @@ private:
     SerialComm &m_comm;
     Globals m_globals;
     LiveSession m_session;
-    LiveTake m_take;
-    LineInput m_input;
+    TraverseSession m_run;
     std::deque<QString> m_lines;
     bool m_inputEnded = false;
-    int m_current = -1;
-    int m_taking = -1;
-    int m_lastDone = -1;
-    bool m_finished = false;
+    bool m_finished = false;     // the result is printed
+    bool m_awaitingSave = false; // ... but not written: a line says where
+    bool m_exited = false;
     int m_status = Done;
     std::function<void(int)> m_quit;
 };
@@ -440,53 +413,61 @@ std::optional<TraverseOptions> traverseOptions(const QCommandLineParser &parser,
     return o;
 }
 
-int runTraverse(const QCommandLineParser &parser, CliStreams &streams)
+int runTraverseCommand(const QCommandLineParser &parser, CliStreams &streams)
+{
+    return runTraverse(parser, streams, TraverseSeams{});
+}
+
+} // namespace
+
+int runTraverse(const QCommandLineParser &parser, CliStreams &streams, const TraverseSeams &seams)
 {
     QString problem;
-    const std::optional<TraverseOptions> options = traverseOptions(parser, problem);
+    std::optional<TraverseOptions> options = traverseOptions(parser, problem);
     if (!options)
         return badArguments(streams, Name, problem);
+    if (seams.now)
+        options->setup.created = seams.now();
 
-    // An existing traverse of the same duct goes on; anything else is never overwritten.
-    Traverse traverse(options->setup);
-    if (QFileInfo::exists(options->file)) {
-        const TraverseFile::Loaded loaded = TraverseFile::load(options->file);
-        if (!loaded.traverse) {
-            streams.errors.write(QStringLiteral("quorvane-cli: %1; it is left as it is: name a new file or a "
-                                                "traverse file to go on with\n")
-                                     .arg(loaded.error)
-                                     .toLocal8Bit());
-            return FileFailed;
-        }
-        const TraversePlan &kept = loaded.traverse->plan();
-        const TraversePlan &asked = options->setup.plan;
-        if (kept.duct != asked.duct || kept.method != asked.method ||
-            kept.pointsPerLine != asked.pointsPerLine || kept.lines != asked.lines ||
-            kept.offset != asked.offset) {
-            streams.errors.write(
-                QStringLiteral(
-                    "quorvane-cli: %1 holds a traverse of another plan (%2, %3, %4 x %5 points, offset "
-                    "%6); give the same duct and method to go on with it, or name a new file\n")
-                    .arg(options->file, ductText(kept.duct), methodName(kept.method))
-                    .arg(kept.lines)
-                    .arg(kept.pointsPerLine)
-                    .arg(kept.offset)
-                    .toLocal8Bit());
-            return BadArguments;
-        }
-        traverse = *loaded.traverse;
-        traverse.setup().dwellSeconds = options->setup.dwellSeconds;
-        if (options->setup.designFlow) {
-            traverse.setup().designFlow = options->setup.designFlow;
-            traverse.setup().tolerancePercent = options->setup.tolerancePercent;
-        }
+    const TraverseSession::Prepared prepared = TraverseSession::prepare(options->setup, options->file);
+    switch (prepared.problem) {
+    case TraverseSession::Prepared::Problem::None:
+        break;
+    case TraverseSession::Prepared::Problem::NotATraverse:
+        streams.errors.write(QStringLiteral("quorvane-cli: %1; it is left as it is: name a new file or a "
+                                            "traverse file to go on with\n")
+                                 .arg(prepared.error)
+                                 .toLocal8Bit());
+        return FileFailed;
+    case TraverseSession::Prepared::Problem::OtherPlan: {
+        const TraversePlan &kept = prepared.kept;
+        streams.errors.write(
+            QStringLiteral(
+                "quorvane-cli: %1 holds a traverse of another plan (%2, %3, %4 x %5 points, offset "
+                "%6); give the same duct and method to go on with it, or name a new file\n")
+                .arg(options->file, ductText(kept.duct), methodName(kept.method))
+                .arg(kept.lines)
+                .arg(kept.pointsPerLine)
+                .arg(kept.offset)
+                .toLocal8Bit());
+        return BadArguments;
     }
-    QtSerialComm comm(portNamesFor(options->port));
-    comm.setPortNumber(portNumberFor(options->port));
-    SystemClock clock;
-    TraverseRun run(*options, traverse, streams, comm, clock);
-    return run.run();
+    }
+    std::optional<QtSerialComm> port;
+    SerialComm *comm = seams.comm;
+    if (!comm) {
+        port.emplace(portNamesFor(options->port));
+        port->setPortNumber(portNumberFor(options->port));
+        comm = &*port;
+    }
+    SystemClock systemClock;
+    TraverseRun run(*options, *prepared.traverse, streams, *comm, seams.clock ? *seams.clock : systemClock);
+    if (seams.now)
+        run.session().setTimeSource(seams.now);
+    return run.run(seams.ready);
 }
+
+namespace {
 
 } // namespace
 
@@ -526,12 +507,16 @@ CliCommand traverseCommand()
         "  r       redoes the last point taken or skipped\n"
         "  s       skips the point\n"
         "  q       ends the traverse with the points taken so far\n"
+        "  w       writes the whole file with the result so far (w FILE: into FILE, where\n"
+        "          the traverse then goes on)\n"
         "A take ends without a value when the meter shows \"OL\", \"NO COM\" or \"HOLD\" or its\n"
         "unit changes; the traverse stays at that point and Enter tries it again. The meter\n"
         "must show a velocity (m/s, ft/min, knots, km/hr, MPH), not a flow.\n"
         "\n"
-        "Each point is written to the file as it is taken; at the end (all points done, end\n"
-        "of input, q, Ctrl+C or SIGTERM) the result is printed and written to the file: mean\n"
+        "Each point is written to the file as it is taken; when that fails the point is kept,\n"
+        "the error says why, and the next point or w writes the whole file again. At the end\n"
+        "(all points done, end of input, q, Ctrl+C or SIGTERM) the result is printed and\n"
+        "written to the file (when it cannot be, w, w FILE or q is asked for): mean\n"
         "velocity, area, flow (m3/h and m3/s for a duct in mm, CFM for one in inches), the\n"
         "lowest and highest points, the standard deviation (n - 1) and coefficient of\n"
         "variation, the points more than 20 % from the mean, and with --design, PASS or FAIL\n"
@@ -542,7 +527,7 @@ CliCommand traverseCommand()
         "  quorvane-cli traverse --port /dev/ttyUSB0 --round 400 -o supply.csv\n"
         "  quorvane-cli traverse --port COM1 --rect 24x12 --unit in --design 2000 --tolerance 5 -o ahu1.csv\n"
         "  yes '' | head -16 | quorvane-cli traverse --port COM1 --round 300 --dwell 3 -o t.csv\n");
-    c.run = runTraverse;
+    c.run = runTraverseCommand;
     c.exitStatuses = {
         {Done, QStringLiteral("the traverse ended (all points, end of input, q, Ctrl+C or SIGTERM)")},
         {BadArguments, QStringLiteral("bad arguments, or the file holds a traverse of another plan")},

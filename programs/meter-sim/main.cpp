@@ -1,9 +1,9 @@
 // quorvane-meter-sim: plays the anemometer on a pseudo-terminal, for demonstrations
 // and end-to-end tests. The first line on standard output is the device to open.
 
+#include "common/InputLines.h"
 #include "common/StopSignals.h"
 #include "common/Version.h"
-#include "sim/ConsoleInput.h"
 #include "sim/DeviceLink.h"
 #include "sim/MeterLine.h"
 #include "sim/MeterSimulator.h"
@@ -16,6 +16,7 @@
 #include <random>
 
 using namespace quorvane::sim;
+using quorvane::InputLines;
 using quorvane::StopSignals;
 
 namespace {
@@ -72,9 +73,9 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
 
     MeterSimulator simulator(options, line);
-    ConsoleInput console;
-    QObject::connect(&console, &ConsoleInput::lineRead, &simulator, &MeterSimulator::execute);
-    QObject::connect(&console, &ConsoleInput::ended, [] {
+    InputLines console;
+    QObject::connect(&console, &InputLines::lineRead, &simulator, &MeterSimulator::execute);
+    QObject::connect(&console, &InputLines::ended, [] {
         say(QStringLiteral("input: end of standard input; the meter goes on until Ctrl+C or SIGTERM"));
     });
     QObject::connect(&simulator, &MeterSimulator::report, &say);

@@ -56,7 +56,7 @@ std::optional<double> numberIn(const QString &text)
 } // namespace
 
 TraverseWindow::TraverseWindow(LiveSession &session, Dialogs &dialogs, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_session(session), m_dialogs(dialogs), m_take(session)
+    : QWidget(parent, Qt::Window), m_session(session), m_dialogs(dialogs), m_run(session)
 {
     setWindowTitle(Title);
     setObjectName(QStringLiteral("TraverseWindow"));
@@ -158,9 +158,12 @@ TraverseWindow::TraverseWindow(LiveSession &session, Dialogs &dialogs, QWidget *
     top->addLayout(middle, 1);
     top->addLayout(right);
 
-    connect(&m_take, &LiveTake::taken, this, &TraverseWindow::pointTaken);
-    connect(&m_take, &LiveTake::failed, this, &TraverseWindow::takeFailed);
-    connect(&m_take, &LiveTake::progressed, this, [this](double share, int samples) {
+    connect(&m_run, &TraverseSession::begun, this, &TraverseWindow::traverseBegun);
+    connect(&m_run, &TraverseSession::changed, this, &TraverseWindow::refresh);
+    connect(&m_run, &TraverseSession::pointTaken, this, &TraverseWindow::pointTaken);
+    connect(&m_run, &TraverseSession::takeFailed, this, &TraverseWindow::takeFailed);
+    connect(&m_run, &TraverseSession::saveFailed, this, &TraverseWindow::saveFailed);
+    connect(&m_run, &TraverseSession::progressed, this, [this](double share, int samples) {
         m_progress->setValue(int(std::lround(share * 1000)));
         m_progress->setFormat(QStringLiteral("%1 reading(s)").arg(samples));
     });
@@ -293,7 +296,7 @@ std::optional<TraverseSetup> TraverseWindow::setupFromForm()
     TraverseSetup setup;
     setup.plan = *outcome.plan;
     setup.name = m_name->text().trimmed();
-    setup.created = QDateTime::currentDateTime();
+    setup.created = m_run.now();
     const std::optional<double> dwell = numberIn(m_dwell->text());
     if (!dwell)
         return refuse(QStringLiteral("The dwell time must be a number of seconds, such as 5."));
@@ -336,7 +339,7 @@ void TraverseWindow::showSetup(const TraverseSetup &setup)
 
 void TraverseWindow::Plan_Click()
 {
-    if (m_take.running())
+    if (m_run.running())
         return;
     std::optional<TraverseSetup> setup = setupFromForm();
     if (!setup)
@@ -348,26 +351,24 @@ void TraverseWindow::Plan_Click()
         return;
     if (setup->name.isEmpty())
         setup->name = QFileInfo(file).completeBaseName();
-    Traverse traverse(*setup);
-    const AppendResult written = TraverseFile::write(file, traverse, false);
+    const AppendResult written = m_run.begin(Traverse(*setup), file);
     if (!written.ok) {
         m_dialogs.messageBox(this, QStringLiteral("Cannot write the traverse file %1.").arg(file),
                              Dialogs::Buttons::Ok, Dialogs::Icon::Critical, written.reason);
         return;
     }
     m_name->setText(setup->name);
-    startTraverse(traverse, file, false);
 }
 
 void TraverseWindow::Open_Click()
 {
-    if (m_take.running())
+    if (m_run.running())
         return;
     const QString file = m_dialogs.openFileName(this, QStringLiteral("Open a traverse"),
                                                 QStringLiteral("Traverse files (*.csv);;All files (*)"));
     if (file.isEmpty())
         return;
-    const TraverseFile::Loaded loaded = TraverseFile::load(file);
+    const TraverseFile::Loaded loaded = m_run.open(file);
     if (!loaded.traverse) {
         QString text = loaded.error;
         text[0] = text[0].toUpper();
@@ -375,7 +376,6 @@ void TraverseWindow::Open_Click()
         return;
     }
     showSetup(loaded.traverse->setup());
-    startTraverse(*loaded.traverse, file, loaded.hasResults);
     if (loaded.badRows > 0)
         say(QStringLiteral("%1 damaged row(s) of the file were left out (a point cut short by a crash); take "
                            "those points again.")
@@ -383,142 +383,129 @@ void TraverseWindow::Open_Click()
             true);
 }
 
-void TraverseWindow::startTraverse(Traverse traverse, const QString &file, bool resultsStale)
+void TraverseWindow::traverseBegun()
 {
     // Nothing of the traverse before stays: the progress of its last take goes too.
-    m_traverse = std::move(traverse);
-    m_file = file;
-    m_resultsStale = resultsStale;
-    m_lastDone = -1;
-    m_taking = -1;
-    m_current = m_traverse->nextPending();
+    const Traverse &traverse = *m_run.traverse();
     m_progress->setValue(0);
     m_progress->setFormat(QString());
     {
         // Rows made and dropped here are no choice of the user's.
         const QSignalBlocker quiet(m_table);
-        m_table->setRowCount(m_traverse->pointCount());
-        for (int i = 0; i < m_traverse->pointCount(); ++i)
+        m_table->setRowCount(traverse.pointCount());
+        for (int i = 0; i < traverse.pointCount(); ++i)
             fillRow(i);
     }
-    setWindowTitle(QStringLiteral("%1 - %2").arg(Title, QFileInfo(file).fileName()));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(Title, QFileInfo(m_run.fileName()).fileName()));
     // Out of the form: Space and Enter now take points.
     m_table->setFocus();
-    say(m_current >= 0 ? QStringLiteral("Put the probe at %1 and press Space.").arg(pointName(m_current))
-                       : QStringLiteral("Every point is done: Redo a point or Save result."),
+    const int current = m_run.current();
+    say(current >= 0 ? QStringLiteral("Put the probe at %1 and press Space.").arg(pointName(current))
+                     : QStringLiteral("Every point is done: Redo a point or Save result."),
         false);
-    refresh();
-}
-
-QString TraverseWindow::pointName(int index) const
-{
-    const TraversePoint &point = m_traverse->point(index);
-    return point.line + QString::number(point.number);
 }
 
 void TraverseWindow::selectPoint(int index)
 {
-    if (!m_traverse || m_take.running() || index < 0 || index >= m_traverse->pointCount() ||
-        index == m_current)
-        return;
-    m_current = index;
-    refresh();
+    m_run.choose(index);
 }
 
 void TraverseWindow::Take_Click()
 {
-    if (m_take.running())
+    if (m_run.running())
         return;
-    if (!m_traverse) {
+    if (!m_run.started()) {
         say(QStringLiteral("Plan or open a traverse first."), true);
         return;
     }
-    if (m_current < 0) {
+    if (m_run.current() < 0) {
         say(QStringLiteral("Every point is done: choose one in the table, or Redo, to take it again."),
             false);
         return;
     }
-    startTake(m_current);
+    startTake(m_run.current());
 }
 
 void TraverseWindow::Redo_Click()
 {
-    if (m_take.running() || !m_traverse)
+    if (m_run.running() || !m_run.started())
         return;
     // The point chosen in the table when it is done already, else the last one done.
-    int index = m_lastDone;
-    if (m_current >= 0 && m_traverse->record(m_current).state != PointRecord::State::Pending)
-        index = m_current;
+    const int index = m_run.redoIndex();
     if (index < 0) {
         say(QStringLiteral("Nothing to redo yet: no point has been taken or skipped."), false);
         return;
     }
-    m_current = index;
+    m_run.choose(index);
     startTake(index);
 }
 
 void TraverseWindow::startTake(int index)
 {
-    const QString refusal = m_take.start(m_traverse->dwellMs());
+    const QString refusal = m_run.startTake(index);
     if (!refusal.isEmpty()) {
         say(refusal, true);
         return;
     }
-    m_taking = index;
     say(QStringLiteral("Taking %1: hold the probe still.").arg(pointName(index)), false);
     showTaking(true);
-    refresh();
 }
 
-void TraverseWindow::pointTaken(const PointRecord &record)
+void TraverseWindow::pointTaken(int index)
 {
-    const int index = m_taking;
-    m_taking = -1;
     showTaking(false);
-    store(index, record);
+    pointDone();
+    const PointRecord &record = m_run.traverse()->record(index);
+    const int current = m_run.current();
     say(QStringLiteral("%1: %2 %3 from %4 reading(s).")
                 .arg(pointName(index), velocityText(record.velocity, record.unit), record.unit)
                 .arg(record.samples) +
-            (m_current >= 0 ? QStringLiteral(" Next: %1.").arg(pointName(m_current))
-                            : QStringLiteral(" All done.")),
+            (current >= 0 ? QStringLiteral(" Next: %1.").arg(pointName(current))
+                          : QStringLiteral(" All done.")),
         false);
 }
 
-void TraverseWindow::takeFailed(const QString &why)
+void TraverseWindow::takeFailed(int index, const QString &why)
 {
-    const int index = m_taking;
-    m_taking = -1;
     showTaking(false);
     m_progress->setValue(0);
     say(QStringLiteral("The take of %1 ended because %2: nothing was taken. Press Space to try again.")
             .arg(pointName(index), why),
         true);
-    refresh();
+}
+
+void TraverseWindow::saveFailed(int index, const QString &file, const QString &reason)
+{
+    m_dialogs.messageBox(this,
+                         QStringLiteral("Cannot save point %1 in %2. The point is kept here: Save result "
+                                        "writes the whole file again.")
+                             .arg(pointName(index), file),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Critical, reason);
+}
+
+void TraverseWindow::pointDone()
+{
+    // The last point saved: the result follows in the file.
+    if (m_run.current() < 0 && !m_run.unsaved())
+        Finish_Click();
 }
 
 void TraverseWindow::Skip_Click()
 {
-    if (m_take.running() || !m_traverse || m_current < 0)
+    const int index = m_run.skip();
+    if (index < 0)
         return;
-    PointRecord skipped;
-    skipped.state = PointRecord::State::Skipped;
-    skipped.time = QDateTime::currentDateTime();
-    const int index = m_current;
-    store(index, skipped);
+    pointDone();
     say(QStringLiteral("%1 skipped.").arg(pointName(index)), false);
 }
 
 void TraverseWindow::TypeValue_Click()
 {
-    if (m_take.running() || !m_traverse || m_current < 0)
+    if (m_run.running() || !m_run.started() || m_run.current() < 0)
         return;
     // In the meter's unit when it shows a velocity, else in the traverse's.
-    QString unit = m_session.boxes().text(ReadoutBoxes::Unit);
-    if (!isVelocityUnit(unit)) {
-        const TraverseResult result = computeResult(*m_traverse);
-        unit = result.valid() ? result.unit : QStringLiteral("m/s");
-    }
-    const int index = m_current;
+    const QString unit = m_run.typedValueUnit();
+    const int index = m_run.current();
     const QString answer = m_dialogs.inputBox(
         this, QStringLiteral("Velocity at %1 in %2:").arg(pointName(index), unit), Title, QString());
     if (answer.trimmed().isEmpty())
@@ -531,59 +518,58 @@ void TraverseWindow::TypeValue_Click()
                              Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
         return;
     }
-    PointRecord record;
-    record.state = PointRecord::State::Manual;
-    record.velocity = record.minimum = record.maximum = *value;
-    record.unit = unit;
-    record.time = QDateTime::currentDateTime();
-    store(index, record);
+    if (m_run.typeValue(*value, unit) < 0)
+        return;
+    pointDone();
     say(QStringLiteral("%1: %2 %3 typed by hand.").arg(pointName(index), velocityText(*value, unit), unit),
         false);
 }
 
-void TraverseWindow::store(int index, const PointRecord &record)
-{
-    m_traverse->setRecord(index, record);
-    // Results at the end of a reopened file no longer hold: the file is written anew.
-    const AppendResult saved = m_resultsStale ? TraverseFile::write(m_file, *m_traverse, false)
-                                              : TraverseFile::appendPoint(m_file, *m_traverse, index);
-    if (saved.ok) {
-        m_resultsStale = false;
-    } else {
-        m_dialogs.messageBox(this,
-                             QStringLiteral("Cannot save point %1 in %2. The point is kept here: Save result "
-                                            "writes the whole file again.")
-                                 .arg(pointName(index), m_file),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Critical, saved.reason);
-        m_resultsStale = true;
-    }
-    m_lastDone = index;
-    m_current = m_traverse->nextPending(index + 1);
-    if (m_current < 0 && saved.ok)
-        Finish_Click();
-    refresh();
-}
-
 void TraverseWindow::Finish_Click()
 {
-    if (!m_traverse || m_take.running())
+    if (!m_run.started() || m_run.running())
         return;
-    const AppendResult written = TraverseFile::write(m_file, *m_traverse, true);
+    const AppendResult written = m_run.saveResult();
     if (!written.ok) {
-        m_dialogs.messageBox(this, QStringLiteral("Cannot write the result to %1.").arg(m_file),
+        m_dialogs.messageBox(this, QStringLiteral("Cannot write the result to %1.").arg(m_run.fileName()),
                              Dialogs::Buttons::Ok, Dialogs::Icon::Critical, written.reason);
-        m_resultsStale = true;
+        saveElsewhere();
         return;
     }
-    m_resultsStale = true; // another point after this one rewrites the file without them
-    say(QStringLiteral("The result is saved in %1.").arg(m_file), false);
+    say(QStringLiteral("The result is saved in %1.").arg(m_run.fileName()), false);
+}
+
+// The file cannot be written: the traverse, kept here, may go to another one.
+void TraverseWindow::saveElsewhere()
+{
+    const QString file =
+        m_dialogs.saveFileName(this, QStringLiteral("Save the traverse elsewhere"),
+                               QStringLiteral("Traverse files (*.csv);;All files (*)"), m_run.fileName());
+    if (file.isEmpty()) {
+        say(QStringLiteral("The traverse is kept here, not in %1: Save result tries again.")
+                .arg(m_run.fileName()),
+            true);
+        return;
+    }
+    const AppendResult written = m_run.saveResultAs(file);
+    if (!written.ok) {
+        m_dialogs.messageBox(this, QStringLiteral("Cannot write the result to %1.").arg(file),
+                             Dialogs::Buttons::Ok, Dialogs::Icon::Critical, written.reason);
+        say(QStringLiteral("The traverse is kept here, not in %1: Save result tries again.")
+                .arg(m_run.fileName()),
+            true);
+        return;
+    }
+    setWindowTitle(QStringLiteral("%1 - %2").arg(Title, QFileInfo(file).fileName()));
+    say(QStringLiteral("The result is saved in %1.").arg(file), false);
 }
 
 void TraverseWindow::fillRow(int index)
 {
-    const TraversePoint &point = m_traverse->point(index);
-    const PointRecord &record = m_traverse->record(index);
-    const LengthUnit unit = m_traverse->plan().duct.unit;
+    const Traverse &traverse = *m_run.traverse();
+    const TraversePoint &point = traverse.point(index);
+    const PointRecord &record = traverse.record(index);
+    const LengthUnit unit = traverse.plan().duct.unit;
     const auto cell = [&](int column, const QString &text) {
         auto *item = m_table->item(index, column);
         if (!item) {
@@ -606,41 +592,43 @@ void TraverseWindow::fillRow(int index)
                            : QString());
     cell(SamplesColumn,
          record.state == PointRecord::State::Taken ? QString::number(record.samples) : QString());
-    cell(StateColumn, index == m_taking ? QStringLiteral("taking") : stateName(record.state));
+    cell(StateColumn, index == m_run.taking() ? QStringLiteral("taking") : stateName(record.state));
 }
 
 void TraverseWindow::refresh()
 {
-    const bool planned = m_traverse.has_value();
-    const bool taking = m_take.running();
-    m_takeButton->setEnabled(planned && !taking && m_current >= 0);
+    const bool planned = m_run.started();
+    const bool taking = m_run.running();
+    const int current = m_run.current();
+    m_takeButton->setEnabled(planned && !taking && current >= 0);
     m_redoButton->setEnabled(planned && !taking);
-    m_skipButton->setEnabled(planned && !taking && m_current >= 0);
-    m_typeButton->setEnabled(planned && !taking && m_current >= 0);
+    m_skipButton->setEnabled(planned && !taking && current >= 0);
+    m_typeButton->setEnabled(planned && !taking && current >= 0);
     m_finishButton->setEnabled(planned && !taking);
     if (!planned) {
         m_result->setText(QStringLiteral("Fill in the duct and press Plan, or Open a traverse file."));
         m_drawing->show(nullptr, -1);
         return;
     }
+    const Traverse &traverse = *m_run.traverse();
     const QColor highlight(255, 236, 140);
-    for (int i = 0; i < m_traverse->pointCount(); ++i) {
+    for (int i = 0; i < traverse.pointCount(); ++i) {
         fillRow(i);
         for (int column = 0; column < m_table->columnCount(); ++column)
-            m_table->item(i, column)->setBackground(i == m_current ? QBrush(highlight) : QBrush());
+            m_table->item(i, column)->setBackground(i == current ? QBrush(highlight) : QBrush());
     }
-    if (m_current >= 0) {
-        m_table->selectRow(m_current);
-        m_table->scrollToItem(m_table->item(m_current, 0));
+    if (current >= 0) {
+        m_table->selectRow(current);
+        m_table->scrollToItem(m_table->item(current, 0));
     } else {
         m_table->clearSelection();
     }
-    m_drawing->show(&*m_traverse, m_current);
-    const TraverseResult result = computeResult(*m_traverse);
-    QStringList lines = resultLines(result, *m_traverse);
-    lines.prepend(QStringLiteral("%1: %2, %3")
-                      .arg(m_traverse->setup().name, ductText(m_traverse->plan().duct),
-                           methodTitle(m_traverse->plan().method)));
+    m_drawing->show(&traverse, current);
+    const TraverseResult result = computeResult(traverse);
+    QStringList lines = resultLines(result, traverse);
+    lines.prepend(
+        QStringLiteral("%1: %2, %3")
+            .arg(traverse.setup().name, ductText(traverse.plan().duct), methodTitle(traverse.plan().method)));
     m_result->setText(lines.join(u'\n'));
 }
 
@@ -679,9 +667,8 @@ QString TraverseWindow::message() const
 
 void TraverseWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_take.running()) {
-        m_take.cancel();
-        m_taking = -1;
+    if (m_run.running()) {
+        m_run.cancelTake();
         showTaking(false);
     }
     event->accept();

@@ -2,11 +2,11 @@
 // The Traverse window: plans a duct traverse from its form, takes each point with
 // the live meter (Take, also Space or Enter; Redo; Skip; a value typed by hand),
 // shows the points, the duct's drawing with a heat map and the result, and keeps
-// the traverse file up to date point by point. It only listens to the session:
-// the recording, the displays and the readout go on while a traverse is taken.
+// the traverse file up to date point by point. The run itself is the
+// TraverseSession's; the window asks and shows. It only listens to the live
+// session: the recording, the displays and the readout go on while a traverse is taken.
 
-#include "traverse/LiveTake.h"
-#include "traverse/Traverse.h"
+#include "traverse/TraverseSession.h"
 
 #include <QWidget>
 
@@ -43,10 +43,11 @@ public:
     // A row of the table chosen: that point is the next to take.
     void selectPoint(int index);
 
-    const std::optional<Traverse> &traverse() const { return m_traverse; }
-    QString fileName() const { return m_file; }
-    int currentIndex() const { return m_current; }
-    LiveTake &take() { return m_take; }
+    const std::optional<Traverse> &traverse() const { return m_run.traverse(); }
+    QString fileName() const { return m_run.fileName(); }
+    int currentIndex() const { return m_run.current(); }
+    LiveTake &take() { return m_run.take(); }
+    TraverseSession &run() { return m_run; }
     // The message line under the table (why a take ended, a flow unit, ...).
     QString message() const;
 
@@ -58,27 +59,24 @@ private:
     void showShape();
     std::optional<TraverseSetup> setupFromForm();
     void showSetup(const TraverseSetup &setup);
-    void startTraverse(Traverse traverse, const QString &file, bool resultsStale);
+    void traverseBegun();
     void startTake(int index);
-    void pointTaken(const PointRecord &record);
-    void takeFailed(const QString &why);
-    void store(int index, const PointRecord &record);
+    void pointTaken(int index);
+    void takeFailed(int index, const QString &why);
+    void saveFailed(int index, const QString &file, const QString &reason);
+    // A point done by the user's hand (skipped, typed): the result follows when it was the last.
+    void pointDone();
+    void saveElsewhere();
     void refresh();
     void fillRow(int index);
     void showMeter();
     void say(const QString &text, bool alarm);
     void showTaking(bool taking);
-    QString pointName(int index) const;
+    QString pointName(int index) const { return m_run.pointName(index); }
 
     LiveSession &m_session;
     Dialogs &m_dialogs;
-    LiveTake m_take;
-    std::optional<Traverse> m_traverse;
-    QString m_file;
-    bool m_resultsStale = false; // the file ends with results that no longer hold
-    int m_current = -1;
-    int m_taking = -1;
-    int m_lastDone = -1;
+    TraverseSession m_run;
 
     QWidget *m_form = nullptr;
     QLineEdit *m_name = nullptr;
