@@ -46,7 +46,7 @@ QString canonicalPath(const QString &path)
     char *resolved = ::realpath(FileName::encoded(path).constData(), nullptr);
     if (!resolved)
         return {};
-    const QString text = FileName::decoded(QByteArrayView(resolved));
+    QString text = FileName::decoded(QByteArrayView(resolved));
     std::free(resolved);
     return text;
 }

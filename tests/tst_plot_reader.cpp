@@ -759,7 +759,7 @@ private slots:
             if ((i / 500) % 2 == 0)
                 expected.push_back(valueOf(i));
         for (int p = 1; p <= l.chart.numPoints(); ++p) {
-            const auto first = expected.begin() + (p - 1) * 3;
+            const auto first = expected.begin() + qsizetype(p - 1) * 3;
             const auto last = std::min(first + 3, expected.end());
             QCOMPARE(l.chart.value(1, p), *std::max_element(first, last));
             QCOMPARE(l.chart.value(2, p), *std::min_element(first, last));

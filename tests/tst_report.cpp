@@ -392,7 +392,7 @@ private slots:
             QVERIFY2(drawn.contains(line),
                      qPrintable(line + QStringLiteral(" missing in:\n") + drawn.join(u'\n')));
         // Within one day the labels stay times of day.
-        const QString one = fixture(QStringLiteral("one-day.txt"), midnightFixture().left(2 * 73));
+        const QString one = fixture(QStringLiteral("one-day.txt"), midnightFixture().left(qsizetype(2) * 73));
         const QString onePdf = m_dir.filePath(QStringLiteral("one-day.pdf"));
         QCOMPARE(runEntry(reportCommand(), {one, QStringLiteral("-o"), onePdf}).status, 0);
         QVERIFY(!pdfText(onePdf).contains(QStringLiteral("day 1 ")));

@@ -120,7 +120,8 @@ void SimProcessTest::endOfInputIsNoStop()
     Device device(sim.devicePath());
     QVERIFY(device.isOpen());
     device.clear();
-    QVERIFY(device.read(5000, 3 * 15).size() >= 3 * 15);
+    constexpr int ThreeFrames = 3 * 15;
+    QVERIFY(device.read(5000, ThreeFrames).size() >= ThreeFrames);
     QCOMPARE(sim.process().state(), QProcess::Running);
 }
 
