@@ -1,6 +1,7 @@
 #include "displays/DialGeometry.h"
 
 #include "common/NumberText.h"
+#include "meter/ReadingText.h"
 
 #include <QRectF>
 
@@ -138,9 +139,10 @@ bool labelClear(const ScaleLabel &label, double width, double lineHeight, double
 std::optional<double> needleAngle(const QString &value, const QString &rangeBox)
 {
     double angle = 0;
-    if (value == u"OL") {
+    const ReadingState state = ReadingText::shownValue(value).state;
+    if (state == ReadingState::OverloadHigh) {
         angle = dial::NeedleMin;
-    } else if (value == u"-OL") {
+    } else if (state == ReadingState::OverloadLow) {
         angle = dial::NeedleMax;
     } else {
         const double range = numericValue(rangeBox);

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/PatternFormat.h"
+#include "meter/ReadingText.h"
 
 #include <QtMath>
 
@@ -11,13 +12,10 @@ namespace quorvane {
 
 namespace {
 
-const QString Overload = QStringLiteral("OL");
-const QString NegativeOverload = QStringLiteral("-OL");
-const QString NoCom = QStringLiteral("NO COM");
-
 bool isOverload(const QString &text)
 {
-    return text == Overload || text == NegativeOverload;
+    const ReadingState state = ReadingText::shownValue(text).state;
+    return state == ReadingState::OverloadHigh || state == ReadingState::OverloadLow;
 }
 
 // Vertices of a cell; the right edge B-C-D and the left edge E-F-A are single
@@ -80,7 +78,7 @@ PreparedDigits prepareDigits(const QString &digitText)
         out.overload = true;
         out.cells = QStringLiteral(" 0L ");
         // The meter shows a negative overload with its minus sign, so the bar stays.
-        out.minusBar = digitText == NegativeOverload;
+        out.minusBar = ReadingText::shownValue(digitText).state == ReadingState::OverloadLow;
         return out;
     }
 
@@ -95,7 +93,7 @@ PreparedDigits prepareDigits(const QString &digitText)
         out.pointAfterCell = int(p - 1);
     // A long text without a point (never sent by the main window) is shown as it
     // stands: its first four characters.
-    if (text != NoCom && p > 0)
+    if (ReadingText::shownValue(text).state != ReadingState::NoSignal && p > 0)
         text = text.left(p - 1) + text.right(text.size() - p);
 
     out.minusBar = numericValue(text) < 0;

@@ -4,6 +4,7 @@
 #include "displays/DigitGeometry.h"
 #include "displays/DigitPanel.h"
 #include "displays/DisplayLook.h"
+#include "meter/ReadingText.h"
 #include "platform/WindowStart.h"
 
 #include <QLabel>
@@ -11,8 +12,6 @@
 namespace quorvane {
 
 namespace {
-
-const QString HoldUnit = QStringLiteral("HOLD");
 
 QLabel *tagLabel(const char *name, const QString &caption, int left, QWidget *parent)
 {
@@ -133,6 +132,7 @@ QString DigitalWindow::label2Text() const
 void DigitalWindow::setFuncCaption(const QString &unit)
 {
     Func->setText(unit);
+    m_held = ReadingText::showsHold(unit);
     showHoldWhileHeld();
 }
 
@@ -167,7 +167,7 @@ void DigitalWindow::showUnder()
 void DigitalWindow::showHoldWhileHeld()
 {
     // The meter reports a held display only through its unit text.
-    Hold->setVisible(Func->text() == HoldUnit);
+    Hold->setVisible(m_held);
 }
 
 void DigitalWindow::Form_Resize()

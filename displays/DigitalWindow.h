@@ -76,6 +76,7 @@ private:
     QLabel *Under = nullptr;
     QLabel *Hold = nullptr;
     int m_picMargin = 0;
+    bool m_held = false; // the unit handed in says the meter holds
 };
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/PatternFormat.h"
+#include "meter/ReadingText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,9 +150,10 @@ QList<QLine> gridLines(const PlotBox &box)
 int sampleHeight(const PlotBox &box, const QString &value, double yMin, float yMax)
 {
     const double v = numericValue(value);
-    if (float(v) > yMax || value == u"OL")
+    const ReadingState state = ReadingText::shownValue(value).state;
+    if (float(v) > yMax || state == ReadingState::OverloadHigh)
         return box.height + 5;
-    if (v < yMin || value == u"-OL")
+    if (v < yMin || state == ReadingState::OverloadLow)
         return -3;
     const double span = double(yMax) - yMin;
     if (span <= 0)

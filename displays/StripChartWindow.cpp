@@ -4,6 +4,7 @@
 #include "common/PatternFormat.h"
 #include "common/Twips.h"
 #include "displays/DisplayLook.h"
+#include "meter/ReadingText.h"
 #include "platform/Palette.h"
 #include "platform/WindowStart.h"
 
@@ -15,8 +16,6 @@
 namespace quorvane {
 
 namespace {
-
-const QString NoCom = QStringLiteral("NO COM");
 
 // The drawing area under the menu bar: shows the chart's image and reports
 // size changes and double-clicks to the window.
@@ -138,7 +137,7 @@ void StripChartWindow::Form_Resize()
 bool StripChartWindow::noCom() const
 {
     // The boxes hand out the warning caption only for writing; it is only read here.
-    return m_boxes.warning().text() == NoCom;
+    return ReadingText::showsNoSignal(m_boxes.warning().text());
 }
 
 void StripChartWindow::restart(bool keepScale)

@@ -3,6 +3,7 @@
 #include "meter/FrameCheck.h"
 #include "meter/FrameFinder.h"
 #include "meter/MeterDecoder.h"
+#include "meter/ReadingText.h"
 
 namespace quorvane {
 
@@ -11,10 +12,13 @@ void FrameReception::tick()
     if (m_comm.bytesWaiting() < FrameBytes) {
         ++m_silentTicks;
         if (m_silentTicks > NoComAfter) {
-            const QString noCom = QStringLiteral("NO COM");
-            m_target.setValueBox(noCom);
-            m_target.setWarningCaption(noCom);
+            m_reading.current.state = ReadingState::NoSignal;
+            m_reading.current.value.reset();
+            const QString noSignal = ReadingText::noSignal();
+            m_target.setValueBox(noSignal);
+            m_target.setWarningCaption(noSignal);
             m_target.showWarning();
+            m_target.readingChanged(m_reading.current);
         }
         if (m_silentTicks > ReopenAfter)
             recoverSilentPort();
@@ -35,19 +39,20 @@ void FrameReception::tick()
         return;
 
     DecodeStatus(m_reading, frame->statusBytes(), m_target);
-    m_target.setUnitBox(m_reading.UnitText);
-    m_target.setRangeBox(m_reading.RangeText);
+    m_target.setUnitBox(ReadingText::unit(m_reading.current));
+    m_target.setRangeBox(ReadingText::range(m_reading.current));
     DecodeDigits(m_reading, frame->digitBytes(), m_target);
     m_reading.DecimalPlaces = m_reading.DecoderDecimalPlaces;
 
-    const QString &value = m_reading.ValueText;
-    if (value == u"OL" || value == u"-OL") {
-        m_target.setWarningCaption(value);
-        m_target.setValueBox(value);
+    const Reading &reading = m_reading.current;
+    if (reading.isOverload()) {
+        m_target.setWarningCaption(ReadingText::warning(reading));
+        m_target.setValueBox(ReadingText::value(reading));
         m_target.showWarning();
     } else {
-        m_target.setValueBox(value);
+        m_target.setValueBox(ReadingText::value(reading));
     }
+    m_target.readingChanged(reading);
 }
 
 void FrameReception::recoverSilentPort()

@@ -18,6 +18,9 @@ public:
     virtual void showWarning() = 0;
     // Outcome of each reopen of a silent port; a failure is retried at the next one.
     virtual void portReopened(const PortOpenResult &result) = 0;
+    // After each decoded frame, and at each silent tick once the meter counts as
+    // silent: the reading the boxes now show.
+    virtual void readingChanged(const Reading & /*reading*/) {}
 };
 
 class FrameReception {

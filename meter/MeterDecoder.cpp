@@ -1,6 +1,9 @@
 #include "meter/MeterDecoder.h"
 
 #include "common/PatternFormat.h"
+#include "meter/ReadingText.h"
+
+#include <utility>
 
 namespace quorvane {
 
@@ -14,127 +17,107 @@ int fourDigits(std::span<const quint8> digits)
 
 void velocityUnit(MeterReading &r)
 {
-    switch (r.UnitCode) {
-    case 0:
-        r.UnitText = QStringLiteral("m/s");
-        r.RangeText = QStringLiteral("45.00");
-        break;
-    case 1:
-        r.UnitText = QStringLiteral("ft/min");
-        r.RangeText = QStringLiteral("8800");
-        break;
-    case 2:
-        r.UnitText = QStringLiteral("knots");
-        r.RangeText = formatPattern(88.0, QStringLiteral("00.00"));
-        break;
-    case 3:
-        r.UnitText = QStringLiteral("km/hr");
-        r.RangeText = formatPattern(140.0, QStringLiteral("000.0"));
-        break;
-    case 4:
-        r.UnitText = QStringLiteral("MPH");
-        r.RangeText = formatPattern(100.0, QStringLiteral("000.0"));
-        break;
-    default:
-        r.RangeText = QStringLiteral("?");
-        break;
+    static constexpr Unit units[] = {Unit::MetresPerSecond, Unit::FeetPerMinute, Unit::Knots,
+                                     Unit::KilometresPerHour, Unit::MilesPerHour};
+    static constexpr ShownNumber ranges[] = {{45.0, 2}, {8800, 0}, {88.0, 2}, {140.0, 1}, {100.0, 1}};
+    r.current.rangeKnown = true;
+    if (r.UnitCode >= 0 && r.UnitCode < 5) {
+        r.current.unit = units[r.UnitCode];
+        r.current.range = ranges[r.UnitCode];
+    } else {
+        r.current.range.reset();
     }
+    // An unknown code leaves the unit text as it stood.
+    if (r.current.range)
+        r.UnitText = ReadingText::unit(r.current);
+    r.RangeText = ReadingText::range(r.current);
 }
 
 void flowRange(MeterReading &r)
 {
-    switch (r.RangeCode) {
-    case 1:
-        r.RangeText = QStringLiteral("999900");
-        break;
-    case 2:
-        r.RangeText = QStringLiteral("99990");
-        break;
-    case 4:
-        r.RangeText = QStringLiteral("9999");
-        break;
-    case 8:
-        r.RangeText = formatPattern(999.9, QStringLiteral("000.0"));
-        break;
-    case 16:
-        r.RangeText = formatPattern(99.99, QStringLiteral("00.00"));
-        break;
-    case 32:
-        r.RangeText = formatPattern(9.999, QStringLiteral("0.000"));
-        break;
-    default:
-        break; // CMM keeps its range; CFM was already set to 999900
+    static constexpr std::pair<int, ShownNumber> ranges[] = {{1, {999900, 0}}, {2, {99990, 0}},
+                                                             {4, {9999, 0}},   {8, {999.9, 1}},
+                                                             {16, {99.99, 2}}, {32, {9.999, 3}}};
+    for (const auto &[code, range] : ranges) {
+        if (code == r.RangeCode) {
+            r.current.range = range;
+            r.RangeText = ReadingText::range(r.current);
+        }
     }
+    // CMM keeps its range on a code it does not know; CFM was already set to 999900.
 }
 
-QString velocityFunction(int minMaxBits, const QString &previous)
+MeterFunction velocityFunction(int minMaxBits, MeterFunction previous)
 {
     switch (minMaxBits) {
     case 0x00:
-        return QStringLiteral("Normal");
+        return MeterFunction::Normal;
     case 0x04:
-        return QStringLiteral("Max");
+        return MeterFunction::Max;
     case 0x08:
-        return QStringLiteral("Min");
+        return MeterFunction::Min;
     default:
         return previous;
     }
 }
 
-QString flowFunction(int flowBits, int minMaxBits)
+MeterFunction flowFunction(int flowBits, int minMaxBits)
 {
     if (flowBits == 0x40)
-        return QStringLiteral("2/3Vmax");
+        return MeterFunction::TwoThirdsVmax;
     if (flowBits == 0x20)
-        return QStringLiteral("Average");
+        return MeterFunction::Average;
     if (minMaxBits == 0x04)
-        return QStringLiteral("Max");
+        return MeterFunction::Max;
     if (minMaxBits == 0x08)
-        return QStringLiteral("Min");
-    return QStringLiteral("Instant");
+        return MeterFunction::Min;
+    return MeterFunction::Instant;
 }
 
-void decodeTemperature(const MeterReading &r, float t, DecoderWrites &writes)
+void decodeTemperature(MeterReading &r, int t, DecoderWrites &writes)
 {
-    const QString degrees = r.Fahrenheit ? QStringLiteral(" F") : QStringLiteral(" C");
-    if (r.TempRangeFlag) {
-        writes.setTemperatureBox((r.TempOverFlag ? QStringLiteral("OL") : QStringLiteral("-OL")) + degrees);
+    SecondReading &second = r.current.second;
+    if (r.TempRangeFlag || r.TempOverFlag) {
+        // Out of range: above it with the over flag, below it without.
+        second = {SecondReading::Kind::Temperature, std::nullopt,
+                  r.TempOverFlag ? ReadingState::OverloadHigh : ReadingState::OverloadLow, r.Fahrenheit != 0};
+        writes.setTemperatureBox(ReadingText::second(second));
         return;
     }
-    if (r.TempOverFlag) {
-        writes.setTemperatureBox(QStringLiteral("OL") + degrees);
-        return;
-    }
-    QString text;
     if (r.TempAreaCode == 8)
-        text = formatPattern(t / 10, QStringLiteral("00.0"));
+        second = {SecondReading::Kind::Temperature, ShownNumber{t / 10.0, 1}, ReadingState::Normal,
+                  r.Fahrenheit != 0};
     else if (r.TempAreaCode == 16)
-        text = formatPattern(t / 100, QStringLiteral("00.00"));
+        second = {SecondReading::Kind::Temperature, ShownNumber{t / 100.0, 2}, ReadingState::Normal,
+                  r.Fahrenheit != 0};
     else
         return;
-    writes.setTemperatureBox(text + degrees);
-    writes.setTemperatureHeading(QStringLiteral("Temperature"));
+    r.current.secondHeading = SecondHeading::Temperature;
+    writes.setTemperatureBox(ReadingText::second(second));
+    writes.setTemperatureHeading(ReadingText::secondHeading(r.current.secondHeading));
 }
 
-void decodeArea(const MeterReading &r, float t, DecoderWrites &writes)
+void decodeArea(MeterReading &r, int t, DecoderWrites &writes)
 {
-    QString text;
+    ShownNumber area{double(t), 0};
     switch (r.TempAreaCode) {
     case 8:
-        text = formatPattern(t / 10, QStringLiteral("000.0"));
+        area = {t / 10.0, 1};
         break;
     case 16:
-        text = formatPattern(t / 100, QStringLiteral("00.00"));
+        area = {t / 100.0, 2};
         break;
     case 32:
-        text = formatPattern(t / 1000, QStringLiteral("0.000"));
+        area = {t / 1000.0, 3};
         break;
     default:
-        text = formatPattern(t, QStringLiteral("0000"));
         break;
     }
-    writes.setTemperatureBox(text);
-    writes.setTemperatureHeading(r.ImperialUnits ? QStringLiteral("Area(ft2)") : QStringLiteral("Area(m2)"));
+    r.current.second = {SecondReading::Kind::Area, area, ReadingState::Normal, false};
+    r.current.secondHeading =
+        r.ImperialUnits ? SecondHeading::AreaSquareFeet : SecondHeading::AreaSquareMetres;
+    writes.setTemperatureBox(ReadingText::second(r.current.second));
+    writes.setTemperatureHeading(ReadingText::secondHeading(r.current.secondHeading));
 }
 
 } // namespace
@@ -161,80 +144,91 @@ void DecodeStatus(MeterReading &r, std::span<const quint8> bytes, DecoderWrites 
     const bool batteryLow = r.FlagByte4 & 0x08;
 
     // A held display says only that it is held; everything else stays as it was.
+    r.current.held = r.HoldFlag != 0;
     if (r.HoldFlag) {
-        r.UnitText = QStringLiteral("HOLD");
+        r.UnitText = ReadingText::unit(r.current);
         return;
     }
 
-    if (batteryLow) {
-        r.BatteryText = QStringLiteral("Batt Low ");
-        writes.setWarningCaption(QStringLiteral("Batt"));
-    } else {
-        r.BatteryText = QStringLiteral("Batt O.K.");
-    }
+    r.current.batteryLow = batteryLow;
+    r.BatteryText = ReadingText::battery(r.current);
+    if (batteryLow)
+        writes.setWarningCaption(ReadingText::batteryWarning());
 
     if (!r.FlowMode) {
-        r.FunctionText = velocityFunction(minMaxBits, r.FunctionText);
+        r.current.function = velocityFunction(minMaxBits, r.current.function);
         velocityUnit(r);
     } else {
-        r.FunctionText = flowFunction(flowBits, minMaxBits);
+        r.current.function = flowFunction(flowBits, minMaxBits);
+        r.current.rangeKnown = true;
         if (r.ImperialUnits) {
-            r.UnitText = QStringLiteral("CFM");
-            r.RangeText = QStringLiteral("999900");
+            r.current.unit = Unit::CubicFeetPerMinute;
+            r.current.range = ShownNumber{999900, 0};
+            r.RangeText = ReadingText::range(r.current);
         } else {
-            r.UnitText = QStringLiteral("CMM");
+            r.current.unit = Unit::CubicMetresPerMinute;
         }
         flowRange(r);
     }
+    if (r.FlowMode)
+        r.UnitText = ReadingText::unit(r.current);
+    // Function bits the meter does not use leave the function text as it stood.
+    if (r.FlowMode || minMaxBits != 0x0C)
+        r.FunctionText = ReadingText::function(r.current);
     writes.setFunctionBox(r.FunctionText);
 }
 
 void DecodeDigits(MeterReading &r, std::span<const quint8> digits, DecoderWrites &writes)
 {
-    const float t = float(fourDigits(digits.first(4)));
+    const int t = fourDigits(digits.first(4));
     if (!r.FlowMode)
         decodeTemperature(r, t, writes);
     else
         decodeArea(r, t, writes);
 
     const int v = fourDigits(digits.subspan(4, 4));
+    Reading &c = r.current;
+    c.rangeCode = r.RangeCode;
+    c.digits = v;
     r.DisplayValue = float(v);
-    QString text;
     switch (r.RangeCode) {
     case 1:
-        text = QString::number(v * 100);
-        r.DecoderDecimalPlaces = 0;
+        c.value = ShownNumber{v * 100.0, 0};
         break;
     case 2:
-        text = QString::number(v * 10);
-        r.DecoderDecimalPlaces = 0;
+        c.value = ShownNumber{v * 10.0, 0};
         break;
     case 4:
-        text = QString::number(v);
-        r.DecoderDecimalPlaces = 0;
+        c.value = ShownNumber{double(v), 0};
         break;
     case 8:
         r.DisplayValue = float(v) / 10;
-        text = formatPattern(r.DisplayValue, QStringLiteral("000.0"));
-        r.DecoderDecimalPlaces = 1;
+        c.value = ShownNumber{v / 10.0, 1};
         break;
     case 16:
         r.DisplayValue = float(v) / 100;
-        text = formatPattern(r.DisplayValue, QStringLiteral("00.00"));
-        r.DecoderDecimalPlaces = 2;
+        c.value = ShownNumber{v / 100.0, 2};
         break;
     case 32:
         r.DisplayValue = float(v) / 1000;
-        text = formatPattern(r.DisplayValue, QStringLiteral("0.000"));
-        r.DecoderDecimalPlaces = 3;
+        c.value = ShownNumber{v / 1000.0, 3};
         break;
     default:
-        break; // no value text; the decimals stay as they were
+        c.value.reset(); // no value text; the decimals stay as they were
+        break;
     }
+    if (c.value)
+        r.DecoderDecimalPlaces = c.value->decimals;
 
     const bool overload =
         r.ImperialUnits ? (r.OverloadFlag1 || r.OverloadFlag2 || r.RangeCode == 0) : r.OverloadFlag1;
-    r.ValueText = overload ? QStringLiteral("OL") : text;
+    if (overload) {
+        c.value.reset();
+        c.state = ReadingState::OverloadHigh;
+    } else {
+        c.state = c.held ? ReadingState::Hold : ReadingState::Normal;
+    }
+    r.ValueText = ReadingText::value(c);
     writes.temperatureDecoded();
 }
 

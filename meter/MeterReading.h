@@ -1,7 +1,10 @@
 #pragma once
-// The reading decoded from the latest frame. One instance lives for the whole run;
-// each decode overwrites only the fields it sets, so held frames and codes the
-// decoder does not know leave the previous texts standing.
+// The decoder's memory: the reading decoded from the latest frame. One instance
+// lives for the whole run; each decode overwrites only the fields it sets, so held
+// frames and codes the decoder does not know leave the previous values standing.
+// `current` is what the consumers take; the texts are the decoder's own record.
+
+#include "meter/Reading.h"
 
 #include <QString>
 
@@ -35,6 +38,8 @@ struct MeterReading {
     float DisplayValue = 0;
     int DecoderDecimalPlaces = 0;
     int DecimalPlaces = 0; // copied by the live reception after each decode
+
+    Reading current;
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #include "mqtt/ReadingMessage.h"
 
 #include "common/RecordedValue.h"
+#include "meter/ReadingText.h"
 #include "recording/RecordingFile.h"
 
 #include <QJsonDocument>
@@ -89,9 +90,9 @@ std::optional<ReadingMessage> readingFromLine(QByteArrayView line, QString *prob
     m.value = numberOf(valueText);
     if (!m.value) {
         m.status = valueText;
-    } else if (m.unit == u"HOLD") {
+    } else if (ReadingText::showsHold(m.unit)) {
         m.value.reset();
-        m.status = QStringLiteral("HOLD");
+        m.status = m.unit;
     } else {
         m.status = QStringLiteral("OK");
     }

@@ -23,15 +23,13 @@ void Readout::Label1_Change(int index)
         emit sampleStamped();
         break;
     case B::Unit:
-        m_boxes.setText(B::Minimum, QString());
-        m_boxes.setText(B::Maximum, QString());
+        setExtremes({});
         emit unitChanged(m_boxes.text(B::Unit));
         break;
     case B::Value: {
         const QString value = m_boxes.text(B::Value);
-        const MinMax next = nextMinMax({m_boxes.text(B::Minimum), m_boxes.text(B::Maximum)}, value);
-        m_boxes.setText(B::Minimum, next.minimum);
-        m_boxes.setText(B::Maximum, next.maximum);
+        m_value = sampleValueOf(value);
+        setExtremes(nextExtremes(m_extremes, m_value));
         emit valueChanged(value);
         break;
     }
@@ -45,8 +43,14 @@ void Readout::Label1_Change(int index)
 
 void Readout::Command1_Click()
 {
-    m_boxes.setText(B::Minimum, QString());
-    m_boxes.setText(B::Maximum, QString());
+    setExtremes({});
+}
+
+void Readout::setExtremes(const Extremes &extremes)
+{
+    m_extremes = extremes;
+    m_boxes.setText(B::Minimum, extremes.minimum ? extremes.minimum->text : QString());
+    m_boxes.setText(B::Maximum, extremes.maximum ? extremes.maximum->text : QString());
 }
 
 int Readout::Timer1_Timer()
@@ -65,8 +69,7 @@ void Readout::takeSample()
     m_boxes.setWarningVisible(false);
     emit sampleStarted();
 
-    const LimitState limits =
-        checkLimits(m_boxes.text(B::Value), m_boxes.text(B::UpperLimit), m_boxes.text(B::LowerLimit));
+    const LimitState limits = checkLimits(m_value, m_upperLimit, m_lowerLimit);
     if (limits.over) {
         m_boxes.setWarningCaption(QStringLiteral("OVER"));
         m_boxes.setWarningVisible(true);
@@ -124,11 +127,13 @@ QString Readout::sampleTimeDefault() const
 
 void Readout::setUpperLimit(const QString &answer)
 {
+    m_upperLimit = limitOf(answer);
     m_boxes.setText(B::UpperLimit, answer);
 }
 
 void Readout::setLowerLimit(const QString &answer)
 {
+    m_lowerLimit = limitOf(answer);
     m_boxes.setText(B::LowerLimit, answer);
 }
 

@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "readout/Globals.h"
 #include "readout/ReadoutBoxes.h"
+#include "readout/SampleRules.h"
 
 #include <QObject>
 
@@ -35,9 +36,14 @@ public:
     void sampleAtNextTick();
     // The sample time as the default answer shows it, "5.0".
     QString sampleTimeDefault() const;
-    // Limits are stored as typed; an empty answer switches the limit off.
+    // A limit is the leading number of the answer (its box shows the answer as
+    // typed); an empty answer switches the limit off.
     void setUpperLimit(const QString &answer);
     void setLowerLimit(const QString &answer);
+    std::optional<double> upperLimit() const { return m_upperLimit; }
+    std::optional<double> lowerLimit() const { return m_lowerLimit; }
+    // Minimum and maximum since the last reset or unit change.
+    const Extremes &extremes() const { return m_extremes; }
 
     double TickTime() const { return m_tickTime; }
 
@@ -61,12 +67,17 @@ signals:
 private:
     void takeSample();
     QString listLine() const;
+    void setExtremes(const Extremes &extremes);
 
     Globals &m_globals;
     ReadoutBoxes &m_boxes;
     const Clock &m_clock;
     double m_tickTime = 0;
-    int m_sampleSeconds = 1; // the box's "1.0 SEC"
+    int m_sampleSeconds = 1;            // the box's "1.0 SEC"
+    std::optional<SampleValue> m_value; // as the value box shows it
+    Extremes m_extremes;
+    std::optional<double> m_upperLimit;
+    std::optional<double> m_lowerLimit;
 };
 
 } // namespace quorvane

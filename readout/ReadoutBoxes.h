@@ -63,6 +63,14 @@ public:
     void setValueBox(const QString &value) override { setText(Value, value); }
     void showWarning() override { setWarningVisible(true); }
     void portReopened(const PortOpenResult &result) override { emit linkReopened(result); }
+    void readingChanged(const Reading &reading) override
+    {
+        m_reading = reading;
+        emit readingShown(m_reading);
+    }
+
+    // The reading the boxes show, as the reception last handed it over.
+    const Reading &reading() const { return m_reading; }
 
     std::array<LiveText *, Count> Label1{};
 
@@ -73,8 +81,11 @@ signals:
     // After every decoded frame, changed or not: the temperature or area text.
     void temperatureFed(const QString &text);
     void linkReopened(const quorvane::PortOpenResult &result);
+    // After each decoded frame and each silent tick, once the boxes show it.
+    void readingShown(const quorvane::Reading &reading);
 
 private:
+    Reading m_reading;
     LiveText m_warningCaption;
     bool m_warningVisible = false;
 };

@@ -2,43 +2,75 @@
 
 #include "common/NumberText.h"
 #include "common/PatternFormat.h"
+#include "meter/ReadingText.h"
 
 #include <cmath>
 
 namespace quorvane {
 
-MinMax nextMinMax(const MinMax &current, const QString &value)
+std::optional<SampleValue> sampleValueOf(const QString &valueText)
 {
-    MinMax next = current;
-    if (value == u"NO COM")
+    if (valueText.isEmpty())
+        return std::nullopt;
+    const ReadingText::ShownValue shown = ReadingText::shownValue(valueText);
+    return SampleValue{shown.state, shown.number, valueText};
+}
+
+Extremes nextExtremes(const Extremes &current, const std::optional<SampleValue> &value)
+{
+    Extremes next = current;
+    // An empty value still counts, as the number 0 an empty box reads.
+    const SampleValue v = value.value_or(SampleValue{});
+    if (v.state == ReadingState::NoSignal)
         return next;
     // The rules one by one, in the order they apply; two of them set the same
     // box, but merging them would hide which rule is which.
     // NOLINTBEGIN(bugprone-branch-clone)
-    if (value == u"-OL") {
+    if (v.state == ReadingState::OverloadLow) {
         next.minimum = value;
-    } else if (value == u"OL") {
+    } else if (v.state == ReadingState::OverloadHigh) {
         next.maximum = value;
-    } else if (current.minimum.isEmpty() || current.maximum.isEmpty()) {
+    } else if (!current.minimum || !current.maximum) {
         next.minimum = value;
         next.maximum = value;
-    } else if (current.maximum != u"OL" && numericValue(value) > numericValue(current.maximum)) {
+    } else if (current.maximum->state != ReadingState::OverloadHigh && v.number > current.maximum->number) {
         next.maximum = value;
-    } else if (current.minimum != u"-OL" && numericValue(value) < numericValue(current.minimum)) {
+    } else if (current.minimum->state != ReadingState::OverloadLow && v.number < current.minimum->number) {
         next.minimum = value;
     }
     // NOLINTEND(bugprone-branch-clone)
     return next;
 }
 
+MinMax nextMinMax(const MinMax &current, const QString &value)
+{
+    const Extremes next =
+        nextExtremes({sampleValueOf(current.minimum), sampleValueOf(current.maximum)}, sampleValueOf(value));
+    return {next.minimum ? next.minimum->text : QString(), next.maximum ? next.maximum->text : QString()};
+}
+
+std::optional<double> limitOf(const QString &answer)
+{
+    if (answer.isEmpty())
+        return std::nullopt;
+    return numericValue(answer);
+}
+
+LimitState checkLimits(const std::optional<SampleValue> &value, std::optional<double> upper,
+                       std::optional<double> lower)
+{
+    const SampleValue v = value.value_or(SampleValue{});
+    LimitState state;
+    state.over = v.state != ReadingState::OverloadLow && upper &&
+                 (*upper < v.number || v.state == ReadingState::OverloadHigh);
+    state.under = v.state != ReadingState::OverloadHigh && lower &&
+                  (*lower > v.number || v.state == ReadingState::OverloadLow);
+    return state;
+}
+
 LimitState checkLimits(const QString &value, const QString &upper, const QString &lower)
 {
-    LimitState state;
-    state.over =
-        value != u"-OL" && !upper.isEmpty() && (numericValue(upper) < numericValue(value) || value == u"OL");
-    state.under =
-        value != u"OL" && !lower.isEmpty() && (numericValue(lower) > numericValue(value) || value == u"-OL");
-    return state;
+    return checkLimits(sampleValueOf(value), limitOf(upper), limitOf(lower));
 }
 
 QString timeLabel(double tickTime)

@@ -20,7 +20,8 @@ LiveSession::LiveSession(Globals &globals, SerialComm &comm, const Clock &clock,
     connect(&m_sampleTimer, &QTimer::timeout, this, &LiveSession::sampleTick);
 
     connect(&m_boxes, &ReadoutBoxes::linkReopened, this, &LiveSession::linkReopened);
-    connect(&m_boxes.warning(), &LiveText::changed, this, &LiveSession::watchLink);
+    connect(&m_boxes, &ReadoutBoxes::readingShown, this, &LiveSession::watchLink);
+    connect(&m_boxes, &ReadoutBoxes::readingShown, this, &LiveSession::readingChanged);
 }
 
 void LiveSession::SetPolling(int flag)
@@ -170,9 +171,9 @@ void LiveSession::sampleTick()
     m_sampleTimer.setInterval(m_readout.Timer1_Timer());
 }
 
-void LiveSession::watchLink(const QString &warning)
+void LiveSession::watchLink(const Reading &reading)
 {
-    const bool silent = warning == u"NO COM";
+    const bool silent = !reading.hasSignal();
     if (silent == m_linkLost)
         return;
     m_linkLost = silent;

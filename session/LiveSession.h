@@ -45,6 +45,8 @@ public:
 
     Globals &globals() { return m_globals; }
     const MeterReading &reading() const { return m_globals.reading; }
+    // The reading the boxes show: what displays, recording and tools follow.
+    const Reading &current() const { return m_boxes.reading(); }
     ReadoutBoxes &boxes() { return m_boxes; }
     const ReadoutBoxes &boxes() const { return m_boxes; }
     Readout &readout() { return m_readout; }
@@ -88,6 +90,9 @@ public:
 signals:
     // What the displays follow (the value, the samples) comes from readout().
 
+    // After each decoded frame, and at each silent tick while the meter is silent.
+    void readingChanged(const quorvane::Reading &reading);
+
     // The meter fell silent ("NO COM") and came back.
     void linkLost();
     void linkBack();
@@ -106,7 +111,7 @@ signals:
 
 private:
     void updateTimers();
-    void watchLink(const QString &warning);
+    void watchLink(const Reading &reading);
 
     Globals &m_globals;
     SerialComm &m_comm;
