@@ -19,7 +19,7 @@ using namespace quorvane;
 
 namespace {
 
-struct Reading {
+struct ShownReading {
     QString unit;
     QString value;
     QString temperature;
@@ -61,7 +61,7 @@ struct Live {
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Reading>)
+Q_DECLARE_METATYPE(QList<ShownReading>)
 
 class TestTraverseTake : public QObject {
     Q_OBJECT
@@ -115,34 +115,36 @@ void TestTraverseTake::readingsAveraged()
 
 void TestTraverseTake::takesThatEnd_data()
 {
-    QTest::addColumn<QList<Reading>>("readings");
+    QTest::addColumn<QList<ShownReading>>("readings");
     QTest::addColumn<QString>("message");
-    const Reading fine{QStringLiteral("m/s"), QStringLiteral("05.00"), QStringLiteral("21.0 C")};
-    QTest::newRow("OL") << QList<Reading>{fine,
-                                          {QStringLiteral("m/s"), QStringLiteral("OL"), QString()},
-                                          fine}
+    const ShownReading fine{QStringLiteral("m/s"), QStringLiteral("05.00"), QStringLiteral("21.0 C")};
+    QTest::newRow("OL") << QList<ShownReading>{fine,
+                                               {QStringLiteral("m/s"), QStringLiteral("OL"), QString()},
+                                               fine}
                         << "the meter showed \"OL\" (over its range)";
-    QTest::newRow("-OL") << QList<Reading>{{QStringLiteral("m/s"), QStringLiteral("-OL"), QString()}}
+    QTest::newRow("-OL") << QList<ShownReading>{{QStringLiteral("m/s"), QStringLiteral("-OL"), QString()}}
                          << "the meter showed \"-OL\" (over its range)";
-    QTest::newRow("unit") << QList<Reading>{fine,
-                                            {QStringLiteral("ft/min"), QStringLiteral("0984"), QString()}}
+    QTest::newRow("unit") << QList<ShownReading>{fine,
+                                                 {QStringLiteral("ft/min"), QStringLiteral("0984"),
+                                                  QString()}}
                           << "the unit changed from m/s to ft/min";
-    QTest::newRow("flow") << QList<Reading>{fine, {QStringLiteral("CMM"), QStringLiteral("12.00"), QString()}}
+    QTest::newRow("flow") << QList<ShownReading>{fine,
+                                                 {QStringLiteral("CMM"), QStringLiteral("12.00"), QString()}}
                           << "the unit changed from m/s to CMM";
-    QTest::newRow("HOLD") << QList<Reading>{fine,
-                                            fine,
-                                            {QStringLiteral("HOLD"), QStringLiteral("05.00"), QString()}}
+    QTest::newRow("HOLD") << QList<ShownReading>{fine,
+                                                 fine,
+                                                 {QStringLiteral("HOLD"), QStringLiteral("05.00"), QString()}}
                           << "the meter was put on \"HOLD\"";
 }
 
 void TestTraverseTake::takesThatEnd()
 {
-    QFETCH(QList<Reading>, readings);
+    QFETCH(QList<ShownReading>, readings);
     QFETCH(QString, message);
     PointTake take;
     take.begin(QStringLiteral("m/s"));
     std::optional<QString> ended;
-    for (const Reading &r : readings) {
+    for (const ShownReading &r : readings) {
         ended = take.addReading(r.unit, r.value, r.temperature);
         if (ended)
             break;

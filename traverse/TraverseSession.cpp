@@ -135,8 +135,8 @@ void TraverseSession::cancelTake()
 
 bool TraverseSession::meterShowsNothingYet() const
 {
-    return m_live.boxes().text(ReadoutBoxes::Unit).isEmpty() &&
-           m_live.boxes().text(ReadoutBoxes::Value) != u"NO COM";
+    const Reading &reading = m_live.current();
+    return reading.unit == Unit::None && reading.hasSignal();
 }
 
 void TraverseSession::taken(const PointRecord &record)

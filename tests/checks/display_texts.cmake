@@ -14,10 +14,10 @@ set(allowed
     report/ReportChart.cpp
     plot/PlotFileReader.cpp
     cli/StatsCommand.cpp           # the statistics' labels
-    # The duct traverse still compares display texts; it moves to the reading next.
+    # The duct traverse's take still compares display texts; it moves to the reading next.
     traverse/PointTake.cpp
     traverse/PointTake.h
-    cli/TraverseCommand.cpp
+    cli/TraverseCommand.cpp        # its help names what the meter shows
 )
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
