@@ -12,6 +12,7 @@
 #include "platform/Printer.h"
 #include "platform/WindowStart.h"
 #include "plot/ui/PlotWindow.h"
+#include "report/PlotReport.h"
 #include "traverse/ui/TraverseWindow.h"
 #include "viewer/FilePrint.h"
 #include "viewer/ui/FileViewer.h"
@@ -423,8 +424,12 @@ void MainWindow::ViewFile_Click()
 
 void MainWindow::PlotDataFromFile_Click()
 {
-    if (!m_plot)
+    if (!m_plot) {
         m_plot = new PlotWindow(m_session, m_services.dialogs, m_services.printer, this);
+        m_plot->setReportCommand([this](QWidget *parent, const PlotReportSource &source) {
+            PlotReport::run(parent, source, m_services.dialogs);
+        });
+    }
     // Opening stops polling (a running recording keeps sampling) and shows the window.
     m_plot->open();
 }

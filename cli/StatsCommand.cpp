@@ -123,7 +123,8 @@ std::optional<StatsRequest> statsRequest(const QCommandLineParser &parser, QStri
 }
 
 std::optional<RecordingStatistics> readStatistics(const StatsRequest &request, const QString &command,
-                                                  CliStreams &streams, int &status)
+                                                  CliStreams &streams, int &status,
+                                                  const StatsReader::LineSink &alsoEachLine)
 {
     const QString file = OutputFile::shown(request.file); // as the messages show it
     StatsOptions options = request.options;
@@ -143,12 +144,14 @@ std::optional<RecordingStatistics> readStatistics(const StatsRequest &request, c
         return std::nullopt;
     }
     qint64 reported = 0;
-    const StatsReadResult read =
-        StatsReader::read(request.file, options, [&](qint64 line, const QString &problem) {
+    const StatsReadResult read = StatsReader::read(
+        request.file, options,
+        [&](qint64 line, const QString &problem) {
             if (++reported <= ReportedLines)
                 say(streams, QStringLiteral("%1:%2: not a recording line (%3), skipped")
                                  .arg(file, QString::number(line), problem));
-        });
+        },
+        alsoEachLine);
     if (!read.read) {
         say(streams, QStringLiteral("cannot read %1: %2").arg(file, read.problem));
         status = FileFailed;

@@ -28,7 +28,9 @@ std::optional<StatsRequest> statsRequest(const QCommandLineParser &parser, QStri
 // Reads the statistics; on failure says why on `errors` ("quorvane-cli: ...")
 // and gives the exit status in `status`. Lines without the recording layout are
 // reported on `errors` as they are read, and make `status` InputRejected.
+// `alsoEachLine` gets every line of the same pass (the report's chart).
 std::optional<RecordingStatistics> readStatistics(const StatsRequest &request, const QString &command,
-                                                  CliStreams &streams, int &status);
+                                                  CliStreams &streams, int &status,
+                                                  const StatsReader::LineSink &alsoEachLine = {});
 
 } // namespace quorvane

@@ -5,6 +5,11 @@
 
 namespace quorvane {
 
+qint64 ChartModel::recordsPerPoint(qint64 records)
+{
+    return records >= MaxPoints ? (records + MaxFoldedPoints - 1) / MaxFoldedPoints : 1;
+}
+
 void ChartModel::setShape(int sets, int points)
 {
     m_sets = std::clamp(sets, 1, 2);

@@ -19,6 +19,12 @@ namespace quorvane {
 class ChartModel {
 public:
     static constexpr int MaxPoints = 3600;
+    // The most points of a folded chart.
+    static constexpr int MaxFoldedPoints = 1800;
+    // Records folded into each point of a chart of `records` records: 1 below
+    // MaxPoints, else as many as keep the points at MaxFoldedPoints or fewer.
+    // The plot and the report fold alike with it.
+    static qint64 recordsPerPoint(qint64 records);
     enum Grid { GridNone = 0, GridHorizontal = 1, GridVertical = 2, GridBoth = 3 };
     enum YAxis { YAxisAuto = 1, YAxisFixed = 2 };
 

@@ -26,22 +26,10 @@ QByteArrayView slice(QByteArrayView line, int from, int count)
     return line.sliced(start, std::min<qsizetype>(count, line.size() - start));
 }
 
-int labelIntervalFor(qint64 points)
-{
-    return int(std::max<qint64>(1, nearestWhole(double(points) / 5.0)));
-}
-
-// Records folded into each point: 1 below MaxPoints records, else as many as
-// keep the points at 1800 or fewer.
-qint64 recordsPerPointFor(qint64 records)
-{
-    return records >= ChartModel::MaxPoints ? (records + 1799) / 1800 : 1;
-}
-
 // The most points a plot with c records per point has.
 qint64 pointsAllowedFor(qint64 c)
 {
-    return c == 1 ? ChartModel::MaxPoints - 1 : 1800;
+    return c == 1 ? ChartModel::MaxPoints - 1 : ChartModel::MaxFoldedPoints;
 }
 
 // Of a line, only what the plot looks at is kept: the fields end at character
@@ -86,7 +74,7 @@ public:
 
     qint64 records() const { return m_records; }
     // Whether the points are those of `records` records.
-    bool fits(qint64 records) const { return !m_overflow && recordsPerPointFor(records) == m_c; }
+    bool fits(qint64 records) const { return !m_overflow && ChartModel::recordsPerPoint(records) == m_c; }
 
     // The points into the result, labelled every k; the record numbers at the
     // labels when records of other units were left out.
@@ -407,10 +395,15 @@ bool UnitFilter::take(QByteArrayView line)
         m_noted = true;
         if (m_wanted.isEmpty())
             m_wanted = m_current;
-        if (!m_units.contains(m_current))
+        m_currentIndex = int(m_units.indexOf(m_current));
+        if (m_currentIndex < 0) {
+            m_currentIndex = int(m_units.size());
             m_units << m_current;
+        }
         settle();
     }
+    if (m_current.isEmpty())
+        m_currentIndex = -1;
     return m_taking;
 }
 
@@ -427,6 +420,11 @@ bool isLabelledPoint(qint64 p, int k)
 qint64 nearestWhole(double value)
 {
     return qint64(std::nearbyint(value));
+}
+
+int labelIntervalFor(qint64 points)
+{
+    return int(std::max<qint64>(1, nearestWhole(double(points) / 5.0)));
 }
 
 PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proceedAnyway,
@@ -463,7 +461,7 @@ PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proce
         records = record;
         return true;
     };
-    PointFold points(recordsPerPointFor(guessed), column, state.dataColumnWidth);
+    PointFold points(ChartModel::recordsPerPoint(guessed), column, state.dataColumnWidth);
     if (start.any && !fold(points, filter, std::numeric_limits<qint64>::max()))
         return failed(read, PlotRead::Failed, tooLong(), file);
     if (file.error() != 0)
@@ -485,7 +483,7 @@ PlotRead ReadPlotFile(const PlotState &state, const std::function<bool()> &proce
     if (!points.fits(taken)) {
         // The lines differ in width, or other units' records were left out:
         // read again with the fold the count gives.
-        PointFold again(recordsPerPointFor(taken), column, state.dataColumnWidth);
+        PointFold again(ChartModel::recordsPerPoint(taken), column, state.dataColumnWidth);
         UnitFilter units(filter.unit(), column);
         units.startWith(filter.units().value(0));
         if (!file.seek(start.from) || !file.readLine(line, KeptBytes))

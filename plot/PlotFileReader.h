@@ -70,6 +70,8 @@ public:
     bool found() const { return m_wanted.isEmpty() || m_units.contains(m_wanted); }
     // Whether a line so far brought a unit (or startWith() gave one).
     bool hasUnit() const { return !m_current.isEmpty(); }
+    // After take(): the place in units() of the unit the line goes with; -1 while none is known.
+    int currentIndex() const { return m_currentIndex; }
 
 private:
     void settle();
@@ -82,6 +84,7 @@ private:
     QStringList m_units;
     bool m_taking = true;
     bool m_noted = false; // m_current is among m_units
+    int m_currentIndex = -1;
     bool m_keyed = false;
     std::array<char, 10> m_lastKey{}; // the bytes the last line's unit came from
 };
@@ -94,6 +97,9 @@ bool isLabelledPoint(qint64 p, int k);
 
 // The whole number nearest to the value, halves to the even neighbour.
 qint64 nearestWhole(double value);
+
+// k for a chart of `points` points: about five labels whatever its length.
+int labelIntervalFor(qint64 points);
 
 // What one read of a plot file found.
 struct PlotRead {

@@ -4,6 +4,7 @@
 #include "recording/FileLines.h"
 #include "recording/RecordingFile.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include <cstring>
@@ -118,7 +119,7 @@ QByteArray CsvExport::header(const CsvOptions &options)
     return text;
 }
 
-void CsvExport::Converter::convertLine(QByteArrayView kept, qsizetype textLength, QByteArray &csv)
+void CsvExport::Converter::addLine(QByteArrayView kept, qsizetype textLength, QByteArray &csv)
 {
     ++m_lineNumber;
     std::array<QByteArrayView, RecordingFile::FieldCount> fields;
@@ -139,73 +140,17 @@ void CsvExport::Converter::convertLine(QByteArrayView kept, qsizetype textLength
         m_onSkipped({m_lineNumber, problem});
 }
 
-void CsvExport::Converter::keep(QByteArrayView piece)
-{
-    const qsizetype room = KeptLineBytes - m_partial.size();
-    if (room > 0)
-        m_partial.append(piece.first(std::min(room, piece.size())));
-    m_partialLength += piece.size();
-}
-
-void CsvExport::Converter::addLine(QByteArrayView kept, qsizetype length, QByteArray &csv)
-{
-    convertLine(kept, length, csv);
-}
-
-void CsvExport::Converter::feed(QByteArrayView bytes, QByteArray &csv)
-{
-    const char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    // The LF of a CR LF cut between two pieces ends no second line.
-    if (m_afterCr && size > 0) {
-        m_afterCr = false;
-        if (data[0] == '\n')
-            start = 1;
-    }
-    while (start < size) {
-        // The line ends every reader knows: LF, CR LF and a CR alone.
-        const char *found = FileLines::findLineEnd(data + start, data + size);
-        if (found == data + size) {
-            // The line goes on in the next piece.
-            keep(QByteArrayView(data + start, size - start));
-            return;
-        }
-        const qsizetype end = found - data;
-        const QByteArrayView piece(data + start, end - start);
-        if (m_partialLength == 0) {
-            convertLine(piece, piece.size(), csv);
-        } else {
-            keep(piece);
-            finish(csv);
-        }
-        start = end + 1;
-        if (*found == '\r') {
-            if (start == size)
-                m_afterCr = true;
-            else if (data[start] == '\n')
-                ++start;
-        }
-    }
-}
-
-void CsvExport::Converter::finish(QByteArray &csv)
-{
-    if (m_partialLength == 0)
-        return;
-    convertLine(m_partial, m_partialLength, csv);
-    m_partial.clear();
-    m_partialLength = 0;
-}
-
 CsvConversion CsvExport::convert(QByteArrayView contents)
 {
     CsvConversion result;
-    Converter converter([&result](const CsvSkippedLine &line) { result.skipped.append(line); });
-    result.csv = QByteArray(Header) + "\r\n";
-    converter.feed(contents, result.csv);
-    converter.finish(result.csv);
-    result.rows = converter.rows();
+    QByteArray bytes = contents.toByteArray();
+    QBuffer input(&bytes);
+    QBuffer output(&result.csv);
+    if (!input.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly))
+        return result;
+    const CsvStreamResult streamed =
+        stream(input, output, [&result](const CsvSkippedLine &line) { result.skipped.append(line); });
+    result.rows = streamed.rows;
     return result;
 }
 

@@ -3,8 +3,8 @@
 // spreadsheets: a header row, then one row per line with the field texts
 // without their padding, quoted as RFC 4180 says. Lines without the layout are
 // skipped and reported with their line number. The conversion goes line in,
-// line out (CsvExport::Converter, CsvExport::stream), so a file of any size is
-// converted in a small, constant amount of memory.
+// line out through CsvExport::stream, the one path every export takes, so a
+// file of any size is converted in a small, constant amount of memory.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -55,36 +55,23 @@ public:
 
     using SkippedLineReport = std::function<void(const CsvSkippedLine &)>;
 
-    // Takes the file's bytes in pieces of any size, cut anywhere, or its lines
-    // one by one, and turns each whole line into its CSV row. Lines end as
-    // FileLines reads them (LF, CR LF or a CR alone); the last line may lack
-    // its end (finish() converts it). A line too long for
-    // the layout is counted, not kept, so memory stays small whatever the input.
+    // Turns whole lines, as FileLines reads them, into CSV rows.
     class Converter {
     public:
         explicit Converter(SkippedLineReport onSkipped);
         void setOptions(const CsvOptions &options) { m_options = options; }
 
-        // Appends the rows of the lines that `bytes` completes to `csv`.
-        void feed(QByteArrayView bytes, QByteArray &csv);
         // Appends the row of one whole line, its line end taken off, of which
         // `kept` is the start and `length` the whole length.
         void addLine(QByteArrayView kept, qsizetype length, QByteArray &csv);
-        // Appends the row of a last line without a line end.
-        void finish(QByteArray &csv);
 
         qsizetype rows() const { return m_rows; }
         qsizetype skipped() const { return m_skipped; }
 
     private:
-        void convertLine(QByteArrayView kept, qsizetype length, QByteArray &csv);
-        void keep(QByteArrayView piece);
         void appendRow(const std::array<QByteArrayView, 7> &fields, QByteArray &csv);
 
         SkippedLineReport m_onSkipped;
-        QByteArray m_partial;          // the start of a line cut by the end of a piece
-        qsizetype m_partialLength = 0; // its true length, which may exceed what is kept
-        bool m_afterCr = false;        // the last piece ended with a CR: an LF next belongs to it
         qsizetype m_lineNumber = 0;
         qsizetype m_rows = 0;
         qsizetype m_skipped = 0;
@@ -96,7 +83,8 @@ public:
     // The header row for the options, without its line end.
     static QByteArray header(const CsvOptions &options = {});
 
-    // The whole conversion of a file held in memory; for small files and tests.
+    // The whole conversion of a file held in memory, through stream(); for
+    // small files and tests.
     static CsvConversion convert(QByteArrayView fileContents);
 
     // Reads `input` to its end and writes the header and every row to `output`

@@ -27,7 +27,8 @@ StatsOptions optionsFor(const PlotReportSource &source)
 
 } // namespace
 
-bool PlotReport::write(const PlotReportSource &source, const ReportRequest &request, QString *problem)
+bool PlotReport::write(const PlotReportSource &source, const ReportRequest &request, QString *problem,
+                       qint64 *bytesRead)
 {
     // A PDF written over the recording would lose it.
     if (OutputFile::sameFile(request.output, source.file)) {
@@ -40,7 +41,10 @@ bool PlotReport::write(const PlotReportSource &source, const ReportRequest &requ
     options.upper = request.upper;
     options.lower = request.lower;
     options.unit = request.unit;
-    const StatsReadResult read = StatsReader::read(source.file, options);
+    ReportChart::Lines chartLines(options.field);
+    const StatsReadResult read = StatsReader::read(source.file, options, {}, chartLines.sink());
+    if (bytesRead)
+        *bytesRead = read.bytesRead;
     if (!read.read) {
         *problem = QStringLiteral("%1 cannot be read: %2").arg(source.file, read.problem);
         return false;
@@ -71,7 +75,7 @@ bool PlotReport::write(const PlotReportSource &source, const ReportRequest &requ
     input.statistics = s;
     input.details = request.details;
     input.madeAt = QDateTime::currentDateTime();
-    if (!RecordingReport::loadChart(input, problem))
+    if (!RecordingReport::loadChart(input, chartLines, problem))
         return false;
     QString why;
     if (!RecordingReport::write(input, request.output, &why)) {

@@ -4,11 +4,9 @@
 // went wrong said through the dialogs seam. Also the one-line statistics
 // summary the window shows under its chart.
 
-#include "stats/StatsTypes.h"
+#include "plot/PlotReportSource.h"
 
 #include <QString>
-
-#include <optional>
 
 class QWidget;
 
@@ -17,14 +15,6 @@ namespace quorvane {
 class Dialogs;
 struct ReportRequest;
 
-struct PlotReportSource {
-    QString file;
-    StatsField field = StatsField::Value;
-    qint64 from = 1;
-    std::optional<qint64> to; // the file's last record when not given
-    QString unit;             // the unit on the screen, proposed for the limits and the design value
-};
-
 class PlotReport {
 public:
     // Asks with the report dialog, then where to save it (the recording's name
@@ -32,9 +22,11 @@ public:
     // or it could not be made (the reason shown).
     static bool run(QWidget *parent, const PlotReportSource &source, Dialogs &dialogs);
 
-    // Reads the file and writes the report the request asks for; false with
-    // the reason in `problem`.
-    static bool write(const PlotReportSource &source, const ReportRequest &request, QString *problem);
+    // Reads the file, once for the statistics and the chart together, and
+    // writes the report the request asks for; false with the reason in
+    // `problem`. `bytesRead` gets the bytes taken from the file.
+    static bool write(const PlotReportSource &source, const ReportRequest &request, QString *problem,
+                      qint64 *bytesRead = nullptr);
 };
 
 } // namespace quorvane

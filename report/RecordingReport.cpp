@@ -1,10 +1,7 @@
 #include "report/RecordingReport.h"
 
 #include "common/NumberText.h"
-#include "plot/PlotFileReader.h"
-#include "recording/FileLines.h"
 #include "recording/RecordingFile.h"
-#include "report/ReportChart.h"
 #include "report/ReportHeader.h"
 #include "report/ReportLayout.h"
 #include "stats/StatsAccumulator.h"
@@ -50,16 +47,15 @@ std::optional<DesignCheck> RecordingReport::designCheck(const UnitStatistics &un
     return check;
 }
 
-bool RecordingReport::loadChart(RecordingReportInput &input, QString *problem)
+bool RecordingReport::loadChart(RecordingReportInput &input, const ReportChart::Lines &lines,
+                                QString *problem)
 {
     const RecordingStatistics &s = input.statistics;
     const UnitStatistics *unit = s.limitedUnit();
     // Times of day alone repeat from one day to the next.
     const bool days = s.first / TenthsPerDay != s.last / TenthsPerDay;
-    if (!ReportChart::load(input.file, s.options.field, s.firstRecord, s.lastRecord, input.chart, problem,
-                           unit ? unit->unit : QString(), days, s.options.date))
-        return false;
-    return true;
+    return lines.make(input.chart, problem, s.firstRecord, s.lastRecord, unit ? unit->unit : QString(), days,
+                      s.options.date);
 }
 
 void RecordingReport::lay(const RecordingReportInput &input, ReportLayout &layout)

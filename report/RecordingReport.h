@@ -6,6 +6,7 @@
 // files and the command-line output, so a report reads the same everywhere.
 
 #include "plot/ChartModel.h"
+#include "report/ReportChart.h"
 #include "report/ReportDetails.h"
 #include "stats/StatsTypes.h"
 
@@ -38,9 +39,10 @@ public:
     static std::optional<DesignCheck> designCheck(const UnitStatistics &unit, const ReportDetails &details);
 
     // The chart of the statistics' range, of the unit the limits are in, its
-    // time labels with the day (or the date) when the range spans several days;
-    // false with the reason in `problem`.
-    static bool loadChart(RecordingReportInput &input, QString *problem);
+    // time labels with the day (or the date) when the range spans several days,
+    // from the lines the statistics' pass gave `lines`; false with the reason
+    // in `problem`.
+    static bool loadChart(RecordingReportInput &input, const ReportChart::Lines &lines, QString *problem);
 
     // Adds the recording's pages to a layout.
     static void lay(const RecordingReportInput &input, ReportLayout &layout);

@@ -1,10 +1,9 @@
 #include "report/ReportChart.h"
 
+#include "chart/ChartRenderer.h"
 #include "common/NumberText.h"
 #include "common/RecordedValue.h"
 #include "plot/PlotFileReader.h"
-#include "plot/ui/ChartRenderer.h"
-#include "recording/FileLines.h"
 #include "recording/RecordingFile.h"
 #include "stats/StatsAccumulator.h"
 
@@ -19,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace quorvane {
@@ -26,18 +26,14 @@ namespace quorvane {
 namespace {
 
 // The usable number of the field in a line, as the statistics take it: nothing
-// for a held, silent, overloaded or empty field and for a line without the layout.
-std::optional<double> usable(QByteArrayView line, StatsField field)
+// for a line without the layout and for a field they leave out.
+double usable(QByteArrayView line, StatsField field)
 {
-    std::array<QByteArrayView, RecordingFile::FieldCount> fields;
-    if (!RecordingFile::splitLine(line, fields) || fields[1] == QByteArrayView("HOLD") ||
-        fields[3] == QByteArrayView("NO COM"))
-        return std::nullopt;
-    const QByteArrayView text = field == StatsField::Value ? fields[3] : fields[4];
-    if (text.startsWith("OL") || text.startsWith("-OL"))
-        return std::nullopt;
-    const std::optional<RecordedValue> number = recordedValue(text);
-    return number ? std::optional<double>(number->value) : std::nullopt;
+    if (!RecordingFile::hasLayout(line, nullptr))
+        return std::numeric_limits<double>::quiet_NaN();
+    const StatsAccumulator::Sample sample = StatsAccumulator::sampleOf(line, field);
+    return sample.kind == StatsAccumulator::SampleKind::Usable ? sample.value
+                                                               : std::numeric_limits<double>::quiet_NaN();
 }
 
 // A time label with its day: "2026-03-02<br>06:00" with the date, else "day 2 06:00".
@@ -49,92 +45,79 @@ QString dayLabel(qint64 day, const QString &timeOfDay, const std::optional<QDate
     return QStringLiteral("day %1 %2").arg(day + 1).arg(clock);
 }
 
-// The day of each line, as the statistics count days: from the file's first
-// line on, a time earlier than the line before's is the next day's.
-class DayCount {
-public:
-    qint64 dayOf(QByteArrayView line)
-    {
-        if (!RecordingFile::hasLayout(line, nullptr))
-            return m_day;
-        const std::optional<Tenths> time = StatsAccumulator::timeOfDay(RecordingFile::fieldOf(line, 0));
-        if (!time)
-            return m_day;
-        if (m_previous >= 0 && *time < m_previous)
-            ++m_day;
-        m_previous = *time;
-        return m_day;
-    }
-
-private:
-    qint64 m_day = 0;
-    Tenths m_previous = -1;
-};
+int columnOf(StatsField field)
+{
+    return field == StatsField::Value ? PlotState::ValueColumn : PlotState::TemperatureColumn;
+}
 
 } // namespace
 
-bool ReportChart::load(const QString &path, StatsField field, qint64 from, qint64 to, ChartModel &chart,
-                       QString *problem, const QString &unit, bool days, const std::optional<QDate> &date)
+ReportChart::Lines::Lines(StatsField field)
+    : m_field(field), m_column(columnOf(field)), m_units(QString(), m_column)
 {
-    // Records from..to of the unit as the plot window shows a file: up to 3599
-    // one point each, more folded into at most 1800 points of their highest
-    // and lowest value. Samples left out by the statistics are left out here
-    // too, so that an overload or a silent meter does not draw a drop to 0: a
-    // point without a usable sample repeats the one before.
-    const int column = field == StatsField::Value ? PlotState::ValueColumn : PlotState::TemperatureColumn;
-    FileLines lines;
-    if (!lines.open(path)) {
-        *problem = lines.errorString();
-        return false;
+}
+
+StatsReader::LineSink ReportChart::Lines::sink()
+{
+    return [this](QByteArrayView line, const StatsAccumulator &accumulator) { add(line, accumulator); };
+}
+
+void ReportChart::Lines::add(QByteArrayView line, const StatsAccumulator &accumulator)
+{
+    if (accumulator.record() == 0)
+        return; // the heading
+    if (!accumulator.inRange()) {
+        // Before the range only the unit a line brings counts, for the lines after it without one.
+        if (m_records.empty())
+            m_units.pass(line);
+        return;
     }
-    QByteArray line;
-    // The records of the unit first: they decide the fold.
-    UnitFilter counting(unit, column);
-    qint64 lineNumber = 0, record = 0, records = 0;
-    qint64 beforeAnyUnit = 0; // records of the range before the first line with a unit
-    while (record < to && lines.readLine(line, 4096)) {
-        if (++lineNumber == 1 && StatsAccumulator::isHeading(line))
-            continue;
-        if (++record < from) {
-            counting.pass(line);
-            continue;
-        }
-        records += counting.take(line);
-        beforeAnyUnit += !counting.hasUnit();
-    }
-    if (lines.error() != 0) {
-        *problem = lines.errorString();
-        return false;
-    }
-    // Lines without a unit of their own at the start go with the first unit.
-    const QString firstUnit = counting.units().value(0);
-    if (!unit.isEmpty() && unit == firstUnit)
-        records += beforeAnyUnit;
-    if (!counting.found() || records == 0) {
-        *problem = counting.units().isEmpty()
+    m_units.take(line);
+    Record r;
+    r.value = usable(line, m_field);
+    r.day = qint32(accumulator.day());
+    r.unit = qint16(m_units.currentIndex());
+    const QByteArrayView time = line.first(std::min<qsizetype>(line.size(), sizeof r.time));
+    r.timeLength = quint8(time.size());
+    std::copy(time.begin(), time.end(), r.time);
+    m_records.push_back(r);
+}
+
+bool ReportChart::Lines::make(ChartModel &chart, QString *problem, qint64 from, qint64 to,
+                              const QString &unit, bool days, const std::optional<QDate> &date) const
+{
+    // Records of the unit as the plot window shows a file: up to 3599 one
+    // point each, more folded into at most 1800 points of their highest and
+    // lowest value. Samples left out by the statistics are left out here too,
+    // so that an overload or a silent meter does not draw a drop to 0: a point
+    // without a usable sample repeats the one before. Lines without a unit of
+    // their own at the start go with the first unit.
+    const QStringList &units = m_units.units();
+    const QString firstUnit = units.value(0);
+    const QString taken = unit.isEmpty() ? firstUnit : unit;
+    const qint16 wanted = qint16(units.indexOf(taken));
+    const bool found = unit.isEmpty() || wanted >= 0;
+    const auto ofUnit = [&](const Record &r) {
+        return r.unit == wanted || (r.unit < 0 && taken == firstUnit);
+    };
+    const qint64 records = found ? std::count_if(m_records.begin(), m_records.end(), ofUnit) : 0;
+    if (!found || records == 0) {
+        *problem = units.isEmpty()
                        ? QStringLiteral("records %1 to %2 hold no record in %3").arg(from).arg(to).arg(unit)
                        : QStringLiteral("records %1 to %2 hold no record in %3 (units found: %4)")
                              .arg(from)
                              .arg(to)
-                             .arg(counting.unit(), counting.units().join(QStringLiteral(", ")));
-        return false;
-    }
-    UnitFilter filter(counting.unit(), column);
-    filter.startWith(firstUnit);
-    if (!lines.seek(0)) {
-        *problem = lines.errorString();
+                             .arg(taken, units.join(QStringLiteral(", ")));
         return false;
     }
 
-    const qint64 c = records >= ChartModel::MaxPoints ? (records + 1799) / 1800 : 1;
+    const qint64 c = ChartModel::recordsPerPoint(records);
     const qint64 points = (records + c - 1) / c;
-    const int k = int(std::max<qint64>(1, std::llround(double(points) / 5.0)));
+    const int k = labelIntervalFor(points);
     chart.setShape(c > 1 ? 2 : 1, int(points));
     chart.setLabelEvery(k);
-    const QString title = UnitFilter::titleOf(counting.unit(), column).trimmed();
-    chart.leftTitle = title;
-    lineNumber = record = 0;
-    qint64 point = 0, taken = 0;
+    chart.leftTitle = UnitFilter::titleOf(taken, m_column).trimmed();
+    qint64 point = 0, inPoint = 0;
     std::optional<double> high, low, last;
     qint64 emptyBefore = 0; // points before the first usable sample
     auto store = [&] {
@@ -151,37 +134,27 @@ bool ReportChart::load(const QString &path, StatsField field, qint64 from, qint6
         high.reset();
         low.reset();
     };
-    DayCount dayCount;
-    while (record < to && lines.readLine(line, 4096)) {
-        if (++lineNumber == 1 && StatsAccumulator::isHeading(line))
+    for (const Record &r : m_records) {
+        if (!ofUnit(r))
             continue;
-        const qint64 day = days ? dayCount.dayOf(line) : 0;
-        if (++record < from) {
-            filter.pass(line);
-            continue;
-        }
-        if (!filter.take(line))
-            continue;
-        if (taken == 0) {
+        if (inPoint == 0) {
             ++point;
-            if (isLabelledPoint(point, k))
-                chart.setLabel(int(point), days ? dayLabel(day, timeLabel(line), date) : timeLabel(line));
+            if (isLabelledPoint(point, k)) {
+                const QString time = timeLabel(QByteArrayView(r.time, r.timeLength));
+                chart.setLabel(int(point), days ? dayLabel(r.day, time, date) : time);
+            }
         }
-        if (const std::optional<double> v = usable(line, field)) {
-            high = high ? std::max(*high, *v) : *v;
-            low = low ? std::min(*low, *v) : *v;
+        if (!std::isnan(r.value)) {
+            high = high ? std::max(*high, r.value) : r.value;
+            low = low ? std::min(*low, r.value) : r.value;
         }
-        if (++taken == c) {
+        if (++inPoint == c) {
             store();
-            taken = 0;
+            inPoint = 0;
         }
     }
-    if (taken > 0)
+    if (inPoint > 0)
         store();
-    if (lines.error() != 0) {
-        *problem = lines.errorString();
-        return false;
-    }
     // The points before the first usable sample take its value.
     if (emptyBefore > 0 && emptyBefore < point) {
         for (int set = 1; set <= chart.numSets(); ++set) {
@@ -191,6 +164,22 @@ bool ReportChart::load(const QString &path, StatsField field, qint64 from, qint6
         }
     }
     return true;
+}
+
+bool ReportChart::load(const QString &path, StatsField field, qint64 from, qint64 to, ChartModel &chart,
+                       QString *problem, const QString &unit, bool days, const std::optional<QDate> &date)
+{
+    StatsOptions options;
+    options.field = field;
+    options.from = from;
+    options.to = to;
+    Lines lines(field);
+    const StatsReadResult read = StatsReader::read(path, options, {}, lines.sink());
+    if (!read.read) {
+        *problem = read.problem;
+        return false;
+    }
+    return lines.make(chart, problem, from, to, unit, days, date);
 }
 
 void ReportChart::paint(const ChartModel &model, QPainter &painter, const QRectF &target, QSizeF layoutSize,

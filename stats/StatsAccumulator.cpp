@@ -312,12 +312,14 @@ void StatsAccumulator::addLine(QByteArrayView line)
 {
     ++m_lineNumber;
     ++m_result.lines;
+    m_record = 0;
+    m_inRange = false;
     if (m_lineNumber == 1 && isHeading(line)) {
         m_result.headingLine = true;
         return;
     }
-    const qint64 record = ++m_result.records;
-    const bool inRange = record >= m_options.from && (!m_options.to || record <= *m_options.to);
+    const qint64 record = m_record = ++m_result.records;
+    const bool inRange = m_inRange = record >= m_options.from && (!m_options.to || record <= *m_options.to);
     if (!inRange && record > m_options.from)
         return; // past the range: only counted
 
@@ -385,33 +387,65 @@ void StatsAccumulator::addLine(QByteArrayView line)
     m_result.last = at;
     m_pendingUnit = -1;
 
+    const Sample sample = sampleOf(line, m_options.field);
     SkippedSamples &skipped = m_result.skipped;
-    QByteArrayView unit = RecordingFile::fieldOf(line, 1);
-    if (is(unit, "HOLD")) {
+    switch (sample.kind) {
+    case SampleKind::Usable:
+        break;
+    case SampleKind::Hold:
         ++skipped.hold;
         return;
-    }
-    const QByteArrayView valueText = RecordingFile::fieldOf(line, 3);
-    if (is(valueText, "NO COM")) {
+    case SampleKind::NoCom:
         ++skipped.noCom;
         return;
-    }
-    const bool temperature = m_options.field == StatsField::TemperatureOrArea;
-    const QByteArrayView text = temperature ? RecordingFile::fieldOf(line, 4) : valueText;
-    if (text.isEmpty()) {
+    case SampleKind::Empty:
         ++skipped.empty;
         return;
-    }
-    if (startsWithOverload(text)) {
+    case SampleKind::Overload:
         ++skipped.overload;
         return;
-    }
-    const std::optional<Number> parsed = parse(text);
-    if (!parsed) {
+    case SampleKind::NotNumber:
         ++skipped.notNumber;
         return;
     }
-    const std::optional<double> value = parsed->value;
+    const double value = sample.value;
+    const int index = unitIndex(sample.unit);
+    Unit &u = *m_units[size_t(index)];
+    addSample(u, index, value, sample.key, sample.decimals, at);
+    const bool above = u.stats.limited && m_options.upper && value > *m_options.upper;
+    const bool below = u.stats.limited && m_options.lower && value < *m_options.lower;
+    u.stats.aboveSamples += above;
+    u.stats.belowSamples += below;
+    if (above || below) {
+        m_pendingUnit = index;
+        m_pendingAbove = above;
+        m_pendingBelow = below;
+    }
+}
+
+StatsAccumulator::Sample StatsAccumulator::sampleOf(QByteArrayView line, StatsField field)
+{
+    Sample sample;
+    QByteArrayView unit = RecordingFile::fieldOf(line, 1);
+    const QByteArrayView valueText = RecordingFile::fieldOf(line, 3);
+    const bool temperature = field == StatsField::TemperatureOrArea;
+    const QByteArrayView text = temperature ? RecordingFile::fieldOf(line, 4) : valueText;
+    std::optional<Number> parsed;
+    if (is(unit, "HOLD"))
+        sample.kind = SampleKind::Hold;
+    else if (is(valueText, "NO COM"))
+        sample.kind = SampleKind::NoCom;
+    else if (text.isEmpty())
+        sample.kind = SampleKind::Empty;
+    else if (startsWithOverload(text))
+        sample.kind = SampleKind::Overload;
+    else if (!(parsed = parse(text)))
+        sample.kind = SampleKind::NotNumber;
+    if (sample.kind != SampleKind::Usable)
+        return sample;
+    sample.value = parsed->value;
+    sample.key = parsed->key;
+    sample.decimals = parsed->decimals;
     QByteArrayView rest = text.sliced(parsed->length);
     if (temperature) {
         // "25.3 C", "77.5 F", or an area whose unit follows the flow unit.
@@ -424,18 +458,8 @@ void StatsAccumulator::addLine(QByteArrayView line)
         else
             unit = rest;
     }
-    const int index = unitIndex(unit);
-    Unit &u = *m_units[size_t(index)];
-    addSample(u, index, *value, parsed->key, parsed->decimals, at);
-    const bool above = u.stats.limited && m_options.upper && *value > *m_options.upper;
-    const bool below = u.stats.limited && m_options.lower && *value < *m_options.lower;
-    u.stats.aboveSamples += above;
-    u.stats.belowSamples += below;
-    if (above || below) {
-        m_pendingUnit = index;
-        m_pendingAbove = above;
-        m_pendingBelow = below;
-    }
+    sample.unit = unit;
+    return sample;
 }
 
 double StatsAccumulator::percentile(const std::vector<std::pair<double, qint64>> &sorted, qint64 n, double p)

@@ -32,6 +32,27 @@ public:
     // True once every later line is past the range (they are only counted).
     bool pastRange() const;
 
+    // Of the line added last, for a reader that makes more of the same pass:
+    // its record number (0 for the heading line), whether it is in the range,
+    // and its day (from 0, a time earlier than the line before's being the
+    // next day's; kept up to the range's end).
+    qint64 record() const { return m_record; }
+    bool inRange() const { return m_inRange; }
+    qint64 day() const { return m_day; }
+
+    // What a field of a line with the recording layout gives the statistics:
+    // a sample, or why it is left out. Every reader that leaves samples out
+    // the way the statistics do asks this.
+    enum class SampleKind { Usable, Hold, NoCom, Empty, Overload, NotNumber };
+    struct Sample {
+        SampleKind kind = SampleKind::Usable;
+        double value = 0;
+        qint64 key = 0; // the digits, the decimals and the sign, exact
+        int decimals = 0;
+        QByteArrayView unit; // the unit the sample is in, a view into the line
+    };
+    static Sample sampleOf(QByteArrayView line, StatsField field);
+
     RecordingStatistics finish();
 
     // "hh:mm:ss.s" (the tenths may be missing) as tenths of a second since midnight.
@@ -65,6 +86,8 @@ private:
     SkippedLineReport m_onSkipped;
     RecordingStatistics m_result;
     qint64 m_lineNumber = 0;
+    qint64 m_record = 0;
+    bool m_inRange = false;
     Tenths m_previousTime = -1; // time of day of the last timed line, any record
     qint64 m_day = 0;
     bool m_haveTimed = false; // a timed line of the range seen

@@ -14,7 +14,8 @@ constexpr qsizetype KeptLineBytes = 4096;
 } // namespace
 
 StatsReadResult StatsReader::read(const QString &path, const StatsOptions &options,
-                                  const StatsAccumulator::SkippedLineReport &onSkipped)
+                                  const StatsAccumulator::SkippedLineReport &onSkipped,
+                                  const LineSink &alsoEachLine)
 {
     StatsReadResult result;
     FileLines lines;
@@ -24,8 +25,12 @@ StatsReadResult StatsReader::read(const QString &path, const StatsOptions &optio
     }
     StatsAccumulator accumulator(options, onSkipped);
     QByteArrayView line;
-    while (lines.readLine(line, KeptLineBytes))
+    while (lines.readLine(line, KeptLineBytes)) {
         accumulator.addLine(line);
+        if (alsoEachLine)
+            alsoEachLine(line, accumulator);
+    }
+    result.bytesRead = lines.bytesRead();
     if (lines.error() != 0) {
         result.problem = lines.errorString();
         return result;

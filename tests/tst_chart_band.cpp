@@ -3,8 +3,8 @@
 // renderer draws it as a filled band between two edges with that legend. A plot
 // of one set stays one line without a legend.
 
+#include "chart/ChartRenderer.h"
 #include "plot/ChartModel.h"
-#include "plot/ui/ChartRenderer.h"
 #include "report/ReportChart.h"
 #include "tests/support/PlotFiles.h"
 #include "tests/support/TestFiles.h"

@@ -5,6 +5,7 @@
 
 #include "cli/CliTable.h"
 #include "cli/CliTool.h"
+#include "plot/ChartModel.h"
 #include "tests/support/PlotFiles.h"
 #include "tests/support/Poppler.h"
 #include "tests/support/TestFiles.h"
@@ -62,7 +63,7 @@ QString shortest(double v)
 QByteArray expectedPoints(const QList<double> &values, const QStringList &times)
 {
     const qint64 records = values.size();
-    const qint64 c = records >= 3600 ? (records + 1799) / 1800 : 1;
+    const qint64 c = ChartModel::recordsPerPoint(records);
     const qint64 points = (records + c - 1) / c;
     const qint64 k = std::max<qint64>(1, qint64(std::nearbyint(double(points) / 5)));
     QByteArray csv = "point,label,max,min\r\n";

@@ -117,6 +117,20 @@ private:
     }
 
 private slots:
+    // The one fold rule of the plot and the report: one point a record below
+    // 3600 records, else as few records a point as keep the points at 1800 or fewer.
+    void foldRule()
+    {
+        const std::pair<qint64, qint64> cases[] = {{0, 1},      {1, 1},         {3599, 1}, {3600, 2},
+                                                   {3601, 3},   {5400, 3},      {5401, 4}, {18000, 10},
+                                                   {18001, 11}, {1800000, 1000}};
+        for (const auto &[records, c] : cases) {
+            QCOMPARE(ChartModel::recordsPerPoint(records), c);
+            QVERIFY((records + c - 1) / c <=
+                    (c == 1 ? ChartModel::MaxPoints - 1 : ChartModel::MaxFoldedPoints));
+        }
+    }
+
     void countsAndFolds_data()
     {
         QTest::addColumn<int>("records");
@@ -423,7 +437,7 @@ private slots:
         const qint64 expected = reads == 1 ? contents.size() : 2 * contents.size() - heading;
         QCOMPARE(l.result.bytesRead, expected);
         // The points are those of the records, the fold as the count gives it.
-        const qint64 c = records >= ChartModel::MaxPoints ? (records + 1799) / 1800 : 1;
+        const qint64 c = ChartModel::recordsPerPoint(records);
         QCOMPARE(l.state.recordsPerPoint, int(c));
         QCOMPARE(l.chart.numPoints(), int((records + c - 1) / c));
         const int last = l.chart.numPoints();

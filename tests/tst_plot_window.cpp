@@ -4,8 +4,8 @@
 // Print through the printer seam and into a PDF, the drawn chart, and a FIFO
 // refused without waiting.
 
+#include "chart/ChartRenderer.h"
 #include "platform/QtPrinter.h"
-#include "plot/ui/ChartRenderer.h"
 #include "plot/ui/PlotWindow.h"
 #include "tests/support/FakeLinkControl.h"
 #include "tests/support/MemorySerialComm.h"

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -83,6 +84,28 @@ QStringList withoutRoot(const QStringList &owned, const std::function<QStringLis
 }
 
 } // namespace
+
+// A pipe's end: sequential, handing out at most `piece` bytes a read.
+class PiecesDevice : public QIODevice {
+public:
+    PiecesDevice(QByteArray bytes, qsizetype piece) : m_bytes(std::move(bytes)), m_piece(piece) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 most) override
+    {
+        const qint64 n = std::min({most, qint64(m_piece), qint64(m_bytes.size() - m_at)});
+        std::copy_n(m_bytes.constData() + m_at, n, data);
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_piece;
+    qsizetype m_at = 0;
+};
 
 class TestRecording : public QObject {
     Q_OBJECT
@@ -472,9 +495,10 @@ private slots:
         QVERIFY(csv.skipped.isEmpty());
     }
 
-    // The streaming converter gives the same rows and reports whatever the size
-    // of the pieces and wherever they cut: inside a CR LF, inside a line far
-    // longer than the layout, at the very end.
+    // The export gives the same rows and reports whatever the size of the
+    // pieces its input arrives in (standard input from a pipe) and wherever
+    // they cut: inside a CR LF, inside a line far longer than the layout, at
+    // the very end.
     void csvInPiecesOfAnySize()
     {
         const QByteArray file = exampleLine +                       // 1 good
@@ -491,17 +515,19 @@ private slots:
         for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(71),
                                 qsizetype(72), qsizetype(73), qsizetype(74), qsizetype(100), file.size()}) {
             QList<std::pair<qsizetype, QString>> skipped;
-            CsvExport::Converter converter([&](const CsvSkippedLine &line) {
+            PiecesDevice input(file, piece);
+            QVERIFY(input.open(QIODevice::ReadOnly));
+            QByteArray csv;
+            QBuffer output(&csv);
+            QVERIFY(output.open(QIODevice::WriteOnly));
+            const CsvStreamResult result = CsvExport::stream(input, output, [&](const CsvSkippedLine &line) {
                 skipped.append({line.lineNumber, line.problem});
             });
-            QByteArray csv = QByteArray(CsvExport::Header) + "\r\n";
-            for (qsizetype at = 0; at < file.size(); at += piece)
-                converter.feed(QByteArrayView(file).sliced(at, std::min(piece, file.size() - at)), csv);
-            converter.finish(csv);
             QCOMPARE(csv, expected);
-            QCOMPARE(converter.rows(), 4);
+            QCOMPARE(result.rows, 4);
             QCOMPARE(skipped, expectedSkipped);
         }
+        QCOMPARE(CsvExport::convert(file).csv, expected);
     }
 
     void csvStreamBetweenDevices()

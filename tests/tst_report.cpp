@@ -6,8 +6,12 @@
 
 #include "cli/ReportCommand.h"
 #include "cli/StatsCommand.h"
+#include "plot/PlotFileReader.h"
+#include "report/PlotReport.h"
 #include "report/RecordingReport.h"
+#include "report/ReportChart.h"
 #include "report/ReportDetails.h"
+#include "report/ReportDialog.h"
 #include "stats/StatsFormat.h"
 #include "stats/StatsReader.h"
 #include "tests/StatsFixtures.h"
@@ -27,6 +31,9 @@
 #include <QTemporaryDir>
 
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace quorvane;
 
@@ -108,6 +115,50 @@ QByteArray twoDaysOfMinutes()
                         QStringLiteral("m/s"), QString::number(1 + m % 7) + QStringLiteral(".0"));
     return file;
 }
+
+// The opens of a file from now on, as the system reports them: a report that
+// read its recording again would open it again.
+class OpenCount {
+public:
+    explicit OpenCount(const QString &path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          m_watch(m_fd < 0 ? -1
+                           : inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE))
+    {
+    }
+    ~OpenCount()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenCount(const OpenCount &) = delete;
+    OpenCount &operator=(const OpenCount &) = delete;
+
+    // The events are queued as the opens happen: all of them are there once the
+    // reader returns. The closes are watched too, as two like events in a row
+    // would be queued as one.
+    int count() const
+    {
+        if (m_watch < 0)
+            return -1;
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return opens;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                opens += (event->mask & IN_OPEN) != 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    int m_watch;
+};
 
 QByteArray threeUnitsFixture()
 {
@@ -280,11 +331,12 @@ private slots:
         StatsOptions options;
         if (!unit.isEmpty())
             options.unit = unit;
-        const StatsReadResult read = StatsReader::read(input.file, options);
+        ReportChart::Lines lines(options.field);
+        const StatsReadResult read = StatsReader::read(input.file, options, {}, lines.sink());
         QVERIFY2(read.read, qPrintable(read.problem));
         input.statistics = read.statistics;
         QString problem;
-        QVERIFY2(RecordingReport::loadChart(input, &problem), qPrintable(problem));
+        QVERIFY2(RecordingReport::loadChart(input, lines, &problem), qPrintable(problem));
         QCOMPARE(input.chart.leftTitle, title);
         QCOMPARE(input.chart.numPoints(), points);
         const UnitStatistics *judged = input.statistics.limitedUnit();
@@ -293,6 +345,76 @@ private slots:
             const double v = input.chart.value(1, p);
             QVERIFY2(v >= judged->minimum && v <= judged->maximum, qPrintable(QString::number(v)));
         }
+    }
+
+    // The statistics and the chart come from one pass: the report takes each
+    // byte of its file once, whatever the file's length, range or unit. For a
+    // file of one unit the chart holds the plot window's points and labels,
+    // folded alike.
+    void reportReadsItsFileOnce_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<qint64>("to"); // 0: to the end
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("folded");
+        const QByteArray days = twoDaysOfMinutes();
+        QTest::newRow("short") << midnightFixture() << qint64(1) << qint64(0) << QString() << 5 << false;
+        QTest::newRow("direct, 2880 records") << days << qint64(1) << qint64(0) << QString() << 2880 << false;
+        QTest::newRow("folded, 5760 records by 4")
+            << days + days << qint64(1) << qint64(0) << QString() << 1440 << true;
+        QTest::newRow("folded range, 3601 records by 3")
+            << days + days << qint64(100) << qint64(3700) << QString() << 1201 << true;
+        QTest::newRow("the second unit")
+            << threeUnitsFixture() << qint64(1) << qint64(0) << "CMM" << 2 << false;
+    }
+    void reportReadsItsFileOnce()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(qint64, from);
+        QFETCH(qint64, to);
+        QFETCH(QString, unit);
+        QFETCH(int, points);
+        QFETCH(bool, folded);
+        const QString path = fixture(QStringLiteral("once.txt"), contents);
+        PlotReportSource source;
+        source.file = path;
+        source.from = from;
+        if (to > 0)
+            source.to = to;
+        ReportRequest request;
+        if (!unit.isEmpty())
+            request.unit = unit;
+        request.output = m_dir.filePath(QStringLiteral("once.pdf"));
+        QFile::remove(request.output);
+        QString problem;
+        qint64 bytesRead = -1;
+        const OpenCount opens(path);
+        QVERIFY2(PlotReport::write(source, request, &problem, &bytesRead), qPrintable(problem));
+        QVERIFY(QFile::exists(request.output));
+        QCOMPARE(opens.count(), 1);
+        QCOMPARE(bytesRead, qint64(contents.size()));
+
+        ChartModel chart;
+        const qint64 last = to > 0 ? to : contents.count('\n');
+        QVERIFY2(ReportChart::load(path, StatsField::Value, from, last, chart, &problem, unit),
+                 qPrintable(problem));
+        QCOMPARE(chart.numPoints(), points);
+        QCOMPARE(chart.isBand(), folded);
+        if (from != 1 || !unit.isEmpty())
+            return;
+        // The whole file of one unit: the plot window's points.
+        PlotState state;
+        state.plotFileName = path;
+        const PlotRead plot = ReadPlotFile(state, [] { return true; });
+        QCOMPARE(plot.outcome, PlotRead::Loaded);
+        QCOMPARE(chart.values(1), plot.high);
+        if (folded)
+            QCOMPARE(chart.values(2), plot.low);
+        QCOMPARE(chart.labelEvery(), plot.labelInterval);
+        for (qsizetype i = 0; i < plot.timeLabels.size(); ++i)
+            QCOMPARE(chart.label(int(1 + plot.labelInterval * i)), plot.timeLabels[i]);
     }
 
     void unitTheFileDoesNotHaveIsRefused()

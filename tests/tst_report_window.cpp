@@ -4,6 +4,7 @@
 // Cancel, a value the dialog refuses, and a file without a usable sample.
 
 #include "plot/ui/PlotWindow.h"
+#include "report/PlotReport.h"
 #include "report/ReportDetails.h"
 #include "report/ReportDialog.h"
 #include "tests/StatsFixtures.h"
@@ -37,7 +38,13 @@ using namespace quorvane;
 namespace {
 
 struct Fixture {
-    Fixture() : link(comm), window(link, dialogs, printer, &mainWindow) {}
+    Fixture() : link(comm), window(link, dialogs, printer, &mainWindow)
+    {
+        // As the main window hands it in.
+        window.setReportCommand([this](QWidget *parent, const PlotReportSource &source) {
+            PlotReport::run(parent, source, dialogs);
+        });
+    }
 
     void openFile(const QString &path)
     {
@@ -119,6 +126,33 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
         ReportDetails{}.remember();
+    }
+
+    // The window does not make reports itself: until the main window hands
+    // the command in, File, Report... is greyed out and does nothing.
+    void reportCommandIsHandedIn()
+    {
+        MemorySerialComm comm;
+        FakeLinkControl link(comm);
+        ScriptedDialogs dialogs;
+        RecordingPrinter printer;
+        PlotWindow window(link, dialogs, printer);
+        QAction *report = nullptr;
+        for (QAction *action : window.findChildren<QAction *>())
+            if (action->text().remove(u'&') == u"Report...")
+                report = action;
+        QVERIFY(report);
+        QVERIFY(!report->isEnabled());
+        window.report_Click(); // nothing to run, nothing shown
+        QVERIFY(dialogs.asked.isEmpty());
+        int runs = 0;
+        window.setReportCommand([&](QWidget *parent, const PlotReportSource &) {
+            QCOMPARE(parent, &window);
+            ++runs;
+        });
+        QVERIFY(report->isEnabled());
+        report->trigger();
+        QCOMPARE(runs, 1);
     }
 
     void summaryFollowsOpenSelectAndZoom()

@@ -1,11 +1,11 @@
 #include "cli/drawing/PlotImage.h"
 
+#include "chart/ChartRenderer.h"
 #include "cli/OptionValues.h"
 #include "common/NumberText.h"
 #include "common/OutputFile.h"
 #include "plot/PlotCommands.h"
 #include "plot/PlotFileReader.h"
-#include "plot/ui/ChartRenderer.h"
 
 #include <QApplication>
 #include <QRegularExpression>

@@ -188,7 +188,10 @@ int runReport(const QCommandLineParser &parser, CliStreams &streams)
         return int(FileFailed);
 
     int status = Done;
-    const std::optional<RecordingStatistics> statistics = readStatistics(*request, Name, streams, status);
+    // The statistics and the chart from one pass over the file.
+    ReportChart::Lines chartLines(request->options.field);
+    const std::optional<RecordingStatistics> statistics =
+        readStatistics(*request, Name, streams, status, chartLines.sink());
     if (!statistics)
         return status;
     sayUsed(streams, used);
@@ -197,7 +200,7 @@ int runReport(const QCommandLineParser &parser, CliStreams &streams)
     input.statistics = *statistics;
     input.details = details;
     input.madeAt = QDateTime::currentDateTime();
-    if (!RecordingReport::loadChart(input, &problem)) {
+    if (!RecordingReport::loadChart(input, chartLines, &problem)) {
         say(streams, QStringLiteral("cannot read %1: %2").arg(request->file, problem));
         return int(FileFailed);
     }

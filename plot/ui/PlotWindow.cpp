@@ -1,12 +1,11 @@
 #include "plot/ui/PlotWindow.h"
 
+#include "chart/ChartRenderer.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/WindowStart.h"
 #include "plot/PlotCommands.h"
 #include "plot/PlotFileReader.h"
-#include "plot/ui/ChartRenderer.h"
-#include "report/PlotReport.h"
 #include "session/LinkControl.h"
 #include "stats/StatsFormat.h"
 #include "stats/StatsReader.h"
@@ -49,7 +48,8 @@ PlotWindow::PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QW
     };
     QMenu *file = m_menus->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("&Open"), [this] { openfileforplot_Click(); });
-    add(file, QStringLiteral("&Report..."), [this] { report_Click(); });
+    m_report = add(file, QStringLiteral("&Report..."), [this] { report_Click(); });
+    m_report->setEnabled(false);
     add(file, QStringLiteral("E&xit"), [this] { exit_plot_Click(); });
     QMenu *select = m_menus->addMenu(QStringLiteral("Se&Lect"));
     const QStringList fields = {QStringLiteral("Velocity/Flow"), QStringLiteral("Temperature/Area")};
@@ -300,9 +300,16 @@ void PlotWindow::fitSummary()
     m_summary->setMinimumHeight(m_summary->text().isEmpty() ? 0 : m_summary->heightForWidth(width()));
 }
 
+void PlotWindow::setReportCommand(ReportCommand command)
+{
+    m_reportCommand = std::move(command);
+    m_report->setEnabled(bool(m_reportCommand));
+}
+
 void PlotWindow::report_Click()
 {
-    PlotReport::run(this, reportSource(), m_dialogs);
+    if (m_reportCommand)
+        m_reportCommand(this, reportSource());
 }
 
 void PlotWindow::openfileforplot_Click()

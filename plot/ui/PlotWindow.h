@@ -8,9 +8,12 @@
 // that a test can run each command as a menu click would.
 
 #include "plot/ChartModel.h"
+#include "plot/PlotReportSource.h"
 #include "plot/PlotState.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QChart;
@@ -22,7 +25,6 @@ class QMenuBar;
 namespace quorvane {
 
 class Dialogs;
-struct PlotReportSource;
 class LinkControl;
 class Printer;
 struct PlotRead;
@@ -43,6 +45,13 @@ public:
     QChartView *chartView() const { return m_view; }
     // The unit chooser, shown when the file has more than one unit.
     QComboBox *unitChooser() const { return m_units; }
+
+    // What File, Report... runs for the file or the range on the screen, with
+    // the plot window as the parent of its dialogs. The report is handed in by
+    // the main window (the report library draws with the plot's chart, not the
+    // window); until then the command is greyed out.
+    using ReportCommand = std::function<void(QWidget *parent, const PlotReportSource &source)>;
+    void setReportCommand(ReportCommand command);
 
 public slots:
     // File, "&Plot Data from File" of the main window.
@@ -93,6 +102,8 @@ private:
 
     QMenuBar *m_menus = nullptr;
     QAction *m_zoom = nullptr;
+    QAction *m_report = nullptr;
+    ReportCommand m_reportCommand;
     QChartView *m_view = nullptr;
     QChart *m_qchart = nullptr;
     QLabel *m_processing = nullptr;

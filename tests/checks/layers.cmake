@@ -14,6 +14,7 @@ set(layer_viewer 4)
 set(layer_plot 4)
 set(layer_stats 4)
 set(layer_traverse 5)
+set(layer_chart 5)
 set(layer_mqtt 5)
 set(layer_session 5)
 set(layer_displays 6)
@@ -27,6 +28,13 @@ set(layer_cli 8)
 set(layer_sim 8)
 set(layer_programs 9)
 
+# Folders of one layer that must not reach each other either: the report draws
+# with the chart, not with the plot window, and the plot window gets its
+# report command from the main window.
+set(apart "report:plot/ui" "plot/ui:report")
+set(library_report report)
+set(library_plot/ui plot_ui)
+
 # Folders of plain logic: QtCore at most, never a widget.
 set(logic_folders common meter readout recording session logger viewer plot stats traverse mqtt sim)
 set(widget_include_regex "#include[ \t]*<(QtWidgets/|QtCharts/|QtPrintSupport/|Q(Widget|MainWindow|Dialog|Label|PushButton|Menu|MenuBar|Application|MessageBox|InputDialog|FileDialog|ListWidget|ScrollBar|LineEdit|Chart|ChartView|Printer|RadioButton|GroupBox|Frame|Layout|VBoxLayout|HBoxLayout|GraphicsView)>)")
@@ -37,7 +45,8 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/recording/* ${SOURCE_DIR}/logger/* ${SOURCE_DIR}/viewer/* ${SOURCE_DIR}/plot/*
      ${SOURCE_DIR}/session/* ${SOURCE_DIR}/displays/* ${SOURCE_DIR}/app/* ${SOURCE_DIR}/cli/*
      ${SOURCE_DIR}/sim/* ${SOURCE_DIR}/programs/*
-     ${SOURCE_DIR}/stats/* ${SOURCE_DIR}/report/* ${SOURCE_DIR}/traverse/* ${SOURCE_DIR}/mqtt/*)
+     ${SOURCE_DIR}/stats/* ${SOURCE_DIR}/report/* ${SOURCE_DIR}/traverse/* ${SOURCE_DIR}/mqtt/*
+     ${SOURCE_DIR}/chart/*)
 list(FILTER sources INCLUDE REGEX "\\.(h|cpp)$")
 
 function(folder_of path out)
@@ -60,6 +69,9 @@ foreach(source ${sources})
             if(DEFINED layer_${target} AND layer_${target} GREATER own)
                 list(APPEND failures "${source}: includes a higher layer: ${line}")
             endif()
+            if("${folder}:${target}" IN_LIST apart)
+                list(APPEND failures "${source}: ${folder} and ${target} are kept apart: ${line}")
+            endif()
         endif()
         if(folder IN_LIST logic_folders AND line MATCHES "${widget_include_regex}")
             list(APPEND failures "${source}: a logic folder includes a widgets header: ${line}")
@@ -73,6 +85,19 @@ foreach(folder ${logic_folders})
         string(REGEX REPLACE "add_subdirectory\\([^)]*\\)" "" lists "${lists}")
         if(lists MATCHES "Qt6::(Widgets|Charts|PrintSupport)")
             list(APPEND failures "${folder}/CMakeLists.txt: a logic library links a window library")
+        endif()
+    endif()
+endforeach()
+
+foreach(pair ${apart})
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    if(EXISTS ${SOURCE_DIR}/${from}/CMakeLists.txt)
+        file(READ ${SOURCE_DIR}/${from}/CMakeLists.txt lists)
+        string(REGEX REPLACE "#[^\n]*" "" lists "${lists}")
+        if(lists MATCHES "quorvane_library\\([^)]*[ \t\n]${library_${to}}[ \t\n)]")
+            list(APPEND failures "${from}/CMakeLists.txt: links ${library_${to}}: ${from} and ${to} are kept apart")
         endif()
     endif()
 endforeach()

@@ -1,4 +1,4 @@
-#include "plot/ui/ChartRenderer.h"
+#include "chart/ChartRenderer.h"
 
 #include "platform/Palette.h"
 
