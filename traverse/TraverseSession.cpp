@@ -55,7 +55,7 @@ AppendResult TraverseSession::begin(const Traverse &traverse, const QString &fil
     if (m_take.running())
         return {false, QStringLiteral("a point is being taken")};
     // The header (and the points kept) are on the disk before the first take.
-    const AppendResult written = TraverseFile::write(file, traverse, false);
+    AppendResult written = TraverseFile::write(file, traverse, false);
     if (written.ok)
         start(traverse, file, false);
     return written;
@@ -115,7 +115,7 @@ QString TraverseSession::startTake(int index)
         return QStringLiteral("There is no such point.");
     if (m_take.running())
         return QStringLiteral("A point is being taken.");
-    const QString refusal = m_take.start(m_traverse->dwellMs());
+    QString refusal = m_take.start(m_traverse->dwellMs());
     if (!refusal.isEmpty())
         return refusal;
     m_taking = index;
@@ -190,7 +190,7 @@ int TraverseSession::typeValue(double velocity, const QString &unit)
 
 QString TraverseSession::typedValueUnit() const
 {
-    const QString unit = m_live.boxes().text(ReadoutBoxes::Unit);
+    QString unit = m_live.boxes().text(ReadoutBoxes::Unit);
     if (isVelocityUnit(unit) || !m_traverse)
         return unit;
     const TraverseResult result = computeResult(*m_traverse);
@@ -215,7 +215,7 @@ AppendResult TraverseSession::saveResult()
 {
     if (!m_traverse)
         return {false, QStringLiteral("no traverse is open")};
-    const AppendResult written = TraverseFile::write(m_file, *m_traverse, true);
+    AppendResult written = TraverseFile::write(m_file, *m_traverse, true);
     // Another point after this one rewrites the file without the results; after a
     // failure, with what is kept here.
     m_rewrite = true;
@@ -228,7 +228,7 @@ AppendResult TraverseSession::saveResultAs(const QString &file)
 {
     if (!m_traverse)
         return {false, QStringLiteral("no traverse is open")};
-    const AppendResult written = TraverseFile::write(file, *m_traverse, true);
+    AppendResult written = TraverseFile::write(file, *m_traverse, true);
     if (written.ok) {
         m_file = file;
         m_rewrite = true;
