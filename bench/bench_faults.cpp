@@ -43,20 +43,6 @@ namespace {
 constexpr double LimitSeconds = 0.5;
 constexpr double LimitOver = 3.0;
 
-// Processor time (user and system) a process has used so far, in seconds.
-double cpuSecondsOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // The fields after the command name, which may hold spaces, start after ')'.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
-}
-
 // Runs the event loop (sleeping while nothing happens, so this process's own
 // figure is the program's) until `done` holds or `timeoutMs` has passed.
 bool runUntil(const std::function<bool()> &done, int timeoutMs)

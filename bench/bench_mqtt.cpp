@@ -12,6 +12,7 @@
 #include "mqtt/ReadingPublisher.h"
 #include "recording/RecordingFile.h"
 #include "tests/support/MosquittoBroker.h"
+#include "tests/support/ProcessStats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,18 +30,6 @@
 using namespace quorvane;
 
 namespace {
-
-double cpuSecondsOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
-}
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {

@@ -1,11 +1,12 @@
 #pragma once
-// This process's own figures, for tests and benches that watch it run.
+// Process figures, for tests and benches that watch a program run.
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace quorvane {
 
@@ -28,6 +29,21 @@ inline double cpuSeconds()
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time (user and system) another process has used so far, in
+// seconds, from /proc; -1 when it cannot be read.
+inline double cpuSecondsOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which may hold spaces, start after ')'.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
 }
 
 } // namespace quorvane
