@@ -1,5 +1,5 @@
 // Taking a traverse point: the readings of the dwell averaged, and the takes that
-// end without a value ("OL", "NO COM", "HOLD", a change of unit) or never start
+// end without a value (an overload, a silent meter, a hold, a change of unit) or never start
 // (a flow unit, a silent meter); on the live session, with the recording going
 // on meanwhile.
 
@@ -19,11 +19,41 @@ using namespace quorvane;
 
 namespace {
 
-struct ShownReading {
-    QString unit;
-    QString value;
-    QString temperature;
-};
+// A reading as the decoder makes it: the value with two decimals (none: a
+// frame without digits), and a temperature in degrees C when given.
+Reading shown(Unit unit, std::optional<double> value, std::optional<double> celsius = std::nullopt)
+{
+    Reading r;
+    r.unit = unit;
+    if (value)
+        r.value = ShownNumber{*value, 2};
+    if (celsius)
+        r.second = {SecondReading::Kind::Temperature, ShownNumber{*celsius, 1}, ReadingState::Normal, false};
+    return r;
+}
+
+Reading overloaded(Reading r, ReadingState state)
+{
+    r.value.reset();
+    r.state = state;
+    return r;
+}
+
+Reading held(Reading r)
+{
+    r.held = true;
+    r.state = ReadingState::Hold;
+    return r;
+}
+
+Reading silent(Reading r)
+{
+    r.value.reset();
+    r.state = ReadingState::NoSignal;
+    return r;
+}
+
+constexpr Unit Mps = Unit::MetresPerSecond;
 
 // Four value digits with two decimals: 123 reads 01.23.
 std::array<int, 4> digits(int hundredths)
@@ -61,7 +91,8 @@ struct Live {
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<ShownReading>)
+Q_DECLARE_METATYPE(quorvane::Reading)
+Q_DECLARE_METATYPE(QList<quorvane::Reading>)
 
 class TestTraverseTake : public QObject {
     Q_OBJECT
@@ -71,7 +102,7 @@ private slots:
     void takesThatEnd();
     void refusals_data();
     void refusals();
-    void texts();
+    void temperaturesAveraged();
 
     void liveTakeAveragesFrames();
     void liveTakeEndedByOverload();
@@ -84,12 +115,14 @@ private slots:
 void TestTraverseTake::readingsAveraged()
 {
     PointTake take;
-    take.begin(QStringLiteral("m/s"));
-    QVERIFY(!take.addReading(QStringLiteral("m/s"), QStringLiteral("01.00"), QStringLiteral("20.0 C")));
-    QVERIFY(!take.addReading(QStringLiteral("m/s"), QStringLiteral("01.20"), QStringLiteral("OL C")));
+    take.begin(shown(Mps, 1.0));
+    QVERIFY(!take.addReading(shown(Mps, 1.0, 20.0)));
+    Reading hot = shown(Mps, 1.2);
+    hot.second = {SecondReading::Kind::Temperature, std::nullopt, ReadingState::OverloadHigh, false};
+    QVERIFY(!take.addReading(hot));
     // A frame without digits is no reading.
-    QVERIFY(!take.addReading(QStringLiteral("m/s"), QString(), QStringLiteral("21.0 C")));
-    QVERIFY(!take.addReading(QStringLiteral("m/s"), QStringLiteral("01.40"), QStringLiteral("22.0 C")));
+    QVERIFY(!take.addReading(shown(Mps, std::nullopt, 21.0)));
+    QVERIFY(!take.addReading(shown(Mps, 1.4, 22.0)));
     QCOMPARE(take.samples(), 3);
     const QDateTime when(QDate(2026, 12, 13), QTime(11, 0));
     const PointTake::Finished finished = take.finish(when);
@@ -101,13 +134,13 @@ void TestTraverseTake::readingsAveraged()
     QCOMPARE(record.maximum, 1.4);
     QCOMPARE(record.samples, 3);
     QCOMPARE(record.unit, QStringLiteral("m/s"));
-    // 20.0 and 22.0: the "OL C" reading had no temperature.
+    // 20.0 and 22.0: the overloaded temperature counts for nothing.
     QCOMPARE(record.temperature, 21.0);
     QCOMPARE(record.temperatureUnit, QStringLiteral("C"));
     QCOMPARE(record.time, when);
     QVERIFY(!take.running());
 
-    take.begin(QStringLiteral("ft/min"));
+    take.begin(shown(Unit::FeetPerMinute, 984));
     const PointTake::Finished empty = take.finish(when);
     QVERIFY(!empty.record);
     QCOMPARE(empty.error, QStringLiteral("no reading arrived during the dwell"));
@@ -115,99 +148,88 @@ void TestTraverseTake::readingsAveraged()
 
 void TestTraverseTake::takesThatEnd_data()
 {
-    QTest::addColumn<QList<ShownReading>>("readings");
+    QTest::addColumn<QList<Reading>>("readings");
     QTest::addColumn<QString>("message");
-    const ShownReading fine{QStringLiteral("m/s"), QStringLiteral("05.00"), QStringLiteral("21.0 C")};
-    QTest::newRow("OL") << QList<ShownReading>{fine,
-                                               {QStringLiteral("m/s"), QStringLiteral("OL"), QString()},
-                                               fine}
+    const Reading fine = shown(Mps, 5.0, 21.0);
+    QTest::newRow("OL") << QList<Reading>{fine, overloaded(fine, ReadingState::OverloadHigh), fine}
                         << "the meter showed \"OL\" (over its range)";
-    QTest::newRow("-OL") << QList<ShownReading>{{QStringLiteral("m/s"), QStringLiteral("-OL"), QString()}}
+    QTest::newRow("-OL") << QList<Reading>{overloaded(fine, ReadingState::OverloadLow)}
                          << "the meter showed \"-OL\" (over its range)";
-    QTest::newRow("unit") << QList<ShownReading>{fine,
-                                                 {QStringLiteral("ft/min"), QStringLiteral("0984"),
-                                                  QString()}}
+    QTest::newRow("silent") << QList<Reading>{fine, silent(fine)} << "the meter fell silent (\"NO COM\")";
+    QTest::newRow("unit") << QList<Reading>{fine, shown(Unit::FeetPerMinute, 984)}
                           << "the unit changed from m/s to ft/min";
-    QTest::newRow("flow") << QList<ShownReading>{fine,
-                                                 {QStringLiteral("CMM"), QStringLiteral("12.00"), QString()}}
+    QTest::newRow("flow") << QList<Reading>{fine, shown(Unit::CubicMetresPerMinute, 12.0)}
                           << "the unit changed from m/s to CMM";
-    QTest::newRow("HOLD") << QList<ShownReading>{fine,
-                                                 fine,
-                                                 {QStringLiteral("HOLD"), QStringLiteral("05.00"), QString()}}
-                          << "the meter was put on \"HOLD\"";
+    QTest::newRow("HOLD") << QList<Reading>{fine, fine, held(fine)} << "the meter was put on \"HOLD\"";
 }
 
 void TestTraverseTake::takesThatEnd()
 {
-    QFETCH(QList<ShownReading>, readings);
+    QFETCH(QList<Reading>, readings);
     QFETCH(QString, message);
     PointTake take;
-    take.begin(QStringLiteral("m/s"));
+    take.begin(shown(Mps, 5.0));
     std::optional<QString> ended;
-    for (const ShownReading &r : readings) {
-        ended = take.addReading(r.unit, r.value, r.temperature);
+    for (const Reading &r : readings) {
+        ended = take.addReading(r);
         if (ended)
             break;
     }
     QCOMPARE(ended, message);
     QVERIFY(!take.running());
     // Nothing is taken for the point, and readings after the end change nothing.
-    QVERIFY(!take.addReading(QStringLiteral("m/s"), QStringLiteral("05.00"), QString()));
+    QVERIFY(!take.addReading(shown(Mps, 5.0)));
     QVERIFY(!take.finish(QDateTime::currentDateTime()).record);
 }
 
 void TestTraverseTake::refusals_data()
 {
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<Reading>("standing");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("m/s") << "m/s"
-                         << "05.00" << QString();
-    QTest::newRow("MPH") << "MPH"
-                         << "011.2" << QString();
+    QTest::newRow("m/s") << shown(Mps, 5.0) << QString();
+    QTest::newRow("MPH") << shown(Unit::MilesPerHour, 11.2) << QString();
     QTest::newRow("CMM")
-        << "CMM"
-        << "12.00"
+        << shown(Unit::CubicMetresPerMinute, 12.0)
         << "The meter shows a flow (CMM): switch it to a velocity unit (m/s, ft/min, knots, km/hr, "
            "MPH) for a traverse.";
     QTest::newRow("CFM")
-        << "CFM"
-        << "0420"
+        << shown(Unit::CubicFeetPerMinute, 420)
         << "The meter shows a flow (CFM): switch it to a velocity unit (m/s, ft/min, knots, km/hr, "
            "MPH) for a traverse.";
-    QTest::newRow("HOLD") << "HOLD"
-                          << "05.00"
+    QTest::newRow("HOLD") << held(shown(Mps, 5.0))
                           << "The meter is on \"HOLD\": release HOLD to take a point.";
     QTest::newRow("NO COM")
-        << "m/s"
-        << "NO COM"
+        << silent(shown(Mps, 5.0))
         << "The meter is silent (\"NO COM\"): check its cable and that it is switched on.";
-    QTest::newRow("no reading yet") << ""
-                                    << ""
+    QTest::newRow("no reading yet") << Reading{}
                                     << "No reading from the meter yet: wait for its value to show.";
 }
 
 void TestTraverseTake::refusals()
 {
-    QFETCH(QString, unit);
-    QFETCH(QString, value);
+    QFETCH(Reading, standing);
     QFETCH(QString, refusal);
-    QCOMPARE(PointTake::refusal(unit, value), refusal);
+    QCOMPARE(PointTake::refusal(standing), refusal);
 }
 
-void TestTraverseTake::texts()
+// Degrees F are kept as such; a take keeps to the scale it began with; an
+// area (a flow meter's second number) is no temperature.
+void TestTraverseTake::temperaturesAveraged()
 {
-    QCOMPARE(PointTake::velocityIn(QStringLiteral("01.23")), 1.23);
-    QCOMPARE(PointTake::velocityIn(QStringLiteral("8800")), 8800.0);
-    QVERIFY(!PointTake::velocityIn(QStringLiteral("OL")));
-    QVERIFY(!PointTake::velocityIn(QStringLiteral("NO COM")));
-    QVERIFY(!PointTake::velocityIn(QString()));
-    const auto fahrenheit = PointTake::temperatureIn(QStringLiteral("77.5 F"));
-    QVERIFY(fahrenheit);
-    QCOMPARE(fahrenheit->first, 77.5);
-    QCOMPARE(fahrenheit->second, QStringLiteral("F"));
-    QVERIFY(!PointTake::temperatureIn(QStringLiteral("-OL C")));
-    QVERIFY(!PointTake::temperatureIn(QStringLiteral("0.150")));
+    PointTake take;
+    take.begin(shown(Mps, 5.0));
+    Reading fahrenheit = shown(Mps, 5.0, 77.5);
+    fahrenheit.second.fahrenheit = true;
+    QVERIFY(!take.addReading(fahrenheit));
+    QVERIFY(!take.addReading(shown(Mps, 5.0, 25.0)));
+    Reading area = shown(Mps, 5.0);
+    area.second = {SecondReading::Kind::Area, ShownNumber{0.15, 3}, ReadingState::Normal, false};
+    QVERIFY(!take.addReading(area));
+    const PointTake::Finished finished = take.finish(QDateTime::currentDateTime());
+    QVERIFY(finished.record);
+    QCOMPARE(finished.record->samples, 3);
+    QCOMPARE(finished.record->temperature, 77.5);
+    QCOMPARE(finished.record->temperatureUnit, QStringLiteral("F"));
 }
 
 void TestTraverseTake::liveTakeAveragesFrames()

@@ -11,29 +11,23 @@ LiveTake::LiveTake(LiveSession &session, QObject *parent) : QObject(parent), m_s
     m_progress.setInterval(ProgressIntervalMs);
     connect(&m_progress, &QTimer::timeout, this, [this] { emit progressed(progress(), m_take.samples()); });
 
-    // After every decoded frame the reading holds its unit and value.
-    connect(&m_session.readout(), &Readout::temperatureDecoded, this, [this](const QString &temperature) {
+    // Every frame's reading, and the silent meter's at each tick.
+    connect(&m_session, &LiveSession::readingChanged, this, [this](const Reading &reading) {
         if (!m_take.running())
             return;
-        const MeterReading &reading = m_session.reading();
-        ended(m_take.addReading(reading.UnitText, reading.ValueText, temperature));
+        ended(m_take.addReading(reading));
         if (m_take.running())
             emit progressed(progress(), m_take.samples());
     });
-    // A silent meter shows only in the value box.
-    connect(&m_session.readout(), &Readout::valueChanged, this,
-            [this](const QString &value) { ended(m_take.valueShown(value)); });
 }
 
 QString LiveTake::start(int dwellMs)
 {
-    using B = ReadoutBoxes;
-    const QString unit = m_session.boxes().text(B::Unit);
-    QString refusal = PointTake::refusal(unit, m_session.boxes().text(B::Value));
+    QString refusal = PointTake::refusal(m_session.current());
     if (!refusal.isEmpty())
         return refusal;
     m_dwellMs = std::max(0, dwellMs);
-    m_take.begin(unit);
+    m_take.begin(m_session.current());
     m_elapsed.start();
     m_dwell.start(m_dwellMs);
     m_progress.start();

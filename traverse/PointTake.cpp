@@ -1,19 +1,11 @@
 #include "traverse/PointTake.h"
 
+#include "meter/ReadingText.h"
 #include "traverse/VelocityUnits.h"
-
-#include <QRegularExpression>
 
 namespace quorvane {
 
 namespace {
-
-const QString NoCom = QStringLiteral("NO COM");
-
-bool overload(const QString &value)
-{
-    return value == u"OL" || value == u"-OL";
-}
 
 QString unitList()
 {
@@ -22,33 +14,17 @@ QString unitList()
 
 } // namespace
 
-std::optional<double> PointTake::velocityIn(const QString &text)
+QString PointTake::refusal(const Reading &standing)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    if (!number.match(text).hasMatch())
-        return std::nullopt;
-    return text.trimmed().toDouble();
-}
-
-std::optional<std::pair<double, QString>> PointTake::temperatureIn(const QString &text)
-{
-    static const QRegularExpression temperature(QStringLiteral("^\\s*(-?\\d+\\.?\\d*)\\s*([CF])\\s*$"));
-    const QRegularExpressionMatch match = temperature.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return std::make_pair(match.captured(1).toDouble(), match.captured(2));
-}
-
-QString PointTake::refusal(const QString &unit, const QString &value)
-{
-    if (value == NoCom)
-        return QStringLiteral(
-            "The meter is silent (\"NO COM\"): check its cable and that it is switched on.");
-    if (unit.isEmpty())
+    if (!standing.hasSignal())
+        return QStringLiteral("The meter is silent (\"%1\"): check its cable and that it is switched on.")
+            .arg(ReadingText::noSignal());
+    if (standing.unit == Unit::None)
         return QStringLiteral("No reading from the meter yet: wait for its value to show.");
-    if (unit == u"HOLD")
-        return QStringLiteral("The meter is on \"HOLD\": release HOLD to take a point.");
-    if (isFlowUnit(unit))
+    const QString unit = ReadingText::unit(standing);
+    if (standing.held)
+        return QStringLiteral("The meter is on \"%1\": release %1 to take a point.").arg(unit);
+    if (standing.isFlow())
         return QStringLiteral(
                    "The meter shows a flow (%1): switch it to a velocity unit (%2) for a traverse.")
             .arg(unit, unitList());
@@ -57,10 +33,10 @@ QString PointTake::refusal(const QString &unit, const QString &value)
     return QString();
 }
 
-void PointTake::begin(const QString &unit)
+void PointTake::begin(const Reading &standing)
 {
     m_running = true;
-    m_unit = unit;
+    m_unit = ReadingText::unit(standing);
     m_samples = 0;
     m_sum = m_minimum = m_maximum = 0;
     m_temperatures = 0;
@@ -74,46 +50,40 @@ std::optional<QString> PointTake::interrupt(const QString &message)
     return message;
 }
 
-std::optional<QString> PointTake::valueShown(const QString &value)
+std::optional<QString> PointTake::addReading(const Reading &reading)
 {
     if (!m_running)
         return std::nullopt;
-    if (value == NoCom)
-        return interrupt(QStringLiteral("the meter fell silent (\"NO COM\")"));
-    if (overload(value))
-        return interrupt(QStringLiteral("the meter showed \"%1\" (over its range)").arg(value));
-    return std::nullopt;
-}
-
-std::optional<QString> PointTake::addReading(const QString &unit, const QString &value,
-                                             const QString &temperature)
-{
-    if (!m_running)
-        return std::nullopt;
-    if (unit == u"HOLD")
-        return interrupt(QStringLiteral("the meter was put on \"HOLD\""));
+    if (!reading.hasSignal())
+        return interrupt(QStringLiteral("the meter fell silent (\"%1\")").arg(ReadingText::noSignal()));
+    if (reading.held)
+        return interrupt(QStringLiteral("the meter was put on \"%1\"").arg(ReadingText::unit(reading)));
+    const QString unit = ReadingText::unit(reading);
     if (unit != m_unit)
         return interrupt(QStringLiteral("the unit changed from %1 to %2").arg(m_unit, unit));
-    if (std::optional<QString> ended = valueShown(value))
-        return ended;
-    const std::optional<double> velocity = velocityIn(value);
-    // An empty value text (a frame without digits) is no reading at all.
-    if (!velocity)
+    if (reading.isOverload())
+        return interrupt(
+            QStringLiteral("the meter showed \"%1\" (over its range)").arg(ReadingText::value(reading)));
+    // A frame without digits is no reading at all.
+    if (!reading.value)
         return std::nullopt;
+    const double velocity = reading.value->value;
     if (m_samples == 0) {
-        m_minimum = m_maximum = *velocity;
+        m_minimum = m_maximum = velocity;
     } else {
-        m_minimum = std::min(m_minimum, *velocity);
-        m_maximum = std::max(m_maximum, *velocity);
+        m_minimum = std::min(m_minimum, velocity);
+        m_maximum = std::max(m_maximum, velocity);
     }
-    m_sum += *velocity;
+    m_sum += velocity;
     ++m_samples;
-    if (const auto degrees = temperatureIn(temperature)) {
+    const SecondReading &second = reading.second;
+    if (second.kind == SecondReading::Kind::Temperature && second.number) {
+        const QString degrees = second.fahrenheit ? QStringLiteral("F") : QStringLiteral("C");
         if (m_temperatureUnit.isEmpty())
-            m_temperatureUnit = degrees->second;
+            m_temperatureUnit = degrees;
         // A change between C and F mid-take is rare; such readings are left out.
-        if (degrees->second == m_temperatureUnit) {
-            m_temperatureSum += degrees->first;
+        if (degrees == m_temperatureUnit) {
+            m_temperatureSum += second.number->value;
             ++m_temperatures;
         }
     }

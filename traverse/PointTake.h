@@ -1,9 +1,10 @@
 #pragma once
 // The take of one traverse point: averages the readings that arrive during the
-// dwell. A reading of "OL" or "-OL", a silent meter ("NO COM"), "HOLD" or a
-// change of unit ends the take with a message and nothing is taken. Values in,
-// values out: the caller feeds the readings and says when the dwell is over.
+// dwell. An overload, a silent meter, a held display or a change of unit ends
+// the take with a message and nothing is taken. Values in, values out: the
+// caller feeds the readings and says when the dwell is over.
 
+#include "meter/Reading.h"
 #include "traverse/Traverse.h"
 
 #include <QDateTime>
@@ -16,19 +17,17 @@ namespace quorvane {
 class PointTake {
 public:
     // Why a take cannot start on the reading standing now; empty when it can.
-    static QString refusal(const QString &unit, const QString &value);
+    static QString refusal(const Reading &standing);
 
-    // Starts a take in the meter's current unit.
-    void begin(const QString &unit);
+    // Starts a take in the unit of the reading standing now.
+    void begin(const Reading &standing);
     bool running() const { return m_running; }
     int samples() const { return m_samples; }
     const QString &unit() const { return m_unit; }
 
-    // One decoded reading: the unit, the value and the temperature texts as the
-    // meter shows them. Gives the message when the reading ends the take.
-    std::optional<QString> addReading(const QString &unit, const QString &value, const QString &temperature);
-    // The value box changed (the link shows "NO COM" between readings).
-    std::optional<QString> valueShown(const QString &value);
+    // One reading of the meter: after each frame, and at each tick while it is
+    // silent. Gives the message when the reading ends the take.
+    std::optional<QString> addReading(const Reading &reading);
     // Ends the take without a record.
     void abandon() { m_running = false; }
 
@@ -38,11 +37,6 @@ public:
     };
     // The dwell is over: the mean, spread and count of the readings.
     Finished finish(const QDateTime &time);
-
-    // "25.3 C" as a number and its unit; none for "OL C" or an area.
-    static std::optional<std::pair<double, QString>> temperatureIn(const QString &text);
-    // The value text as a number; none for "OL", "NO COM" and empty texts.
-    static std::optional<double> velocityIn(const QString &text);
 
 private:
     std::optional<QString> interrupt(const QString &message);

@@ -14,9 +14,6 @@ set(allowed
     report/ReportChart.cpp
     plot/PlotFileReader.cpp
     cli/StatsCommand.cpp           # the statistics' labels
-    # The duct traverse's take still compares display texts; it moves to the reading next.
-    traverse/PointTake.cpp
-    traverse/PointTake.h
     cli/TraverseCommand.cpp        # its help names what the meter shows
 )
 

@@ -167,8 +167,7 @@ TraverseWindow::TraverseWindow(LiveSession &session, Dialogs &dialogs, QWidget *
         m_progress->setValue(int(std::lround(share * 1000)));
         m_progress->setFormat(QStringLiteral("%1 reading(s)").arg(samples));
     });
-    connect(&m_session.readout(), &Readout::valueChanged, this, &TraverseWindow::showMeter);
-    connect(&m_session.readout(), &Readout::unitChanged, this, &TraverseWindow::showMeter);
+    connect(&m_session, &LiveSession::readingChanged, this, &TraverseWindow::showMeter);
 
     resize(1200, 640);
     showMeter();
@@ -645,10 +644,10 @@ void TraverseWindow::showMeter()
     const QString value = m_session.boxes().text(ReadoutBoxes::Value);
     m_meter->setText(QStringLiteral("Meter: %1 %2").arg(value, unit).trimmed());
     // A flow unit is no velocity: say so as long as the meter shows one.
-    const bool flow = isFlowUnit(unit);
-    const QString flowNote = PointTake::refusal(unit, value);
+    const Reading &reading = m_session.current();
+    const bool flow = reading.isFlow();
     if (flow)
-        say(flowNote, true);
+        say(PointTake::refusal(reading), true);
     else if (m_message->property("flowNote").toBool())
         say(QString(), false);
     m_message->setProperty("flowNote", flow);
