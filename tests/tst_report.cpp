@@ -27,7 +27,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -192,7 +191,6 @@ private slots:
     void initTestCase()
     {
         // The remembered fields go to a settings file of the test's own.
-        QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
         ReportDetails{}.remember();
     }

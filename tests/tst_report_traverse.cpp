@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -222,7 +221,6 @@ private slots:
     void initTestCase()
     {
         // The remembered project fields go to a settings file of the test's own.
-        QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
         ReportDetails{}.remember();
     }
