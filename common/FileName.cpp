@@ -1,6 +1,7 @@
 #include "common/FileName.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -43,6 +44,15 @@ qsizetype sequenceLength(const unsigned char *at, const unsigned char *end)
     return length;
 }
 
+// A run of valid UTF-8 as it stands: a byte order mark in a name is part of
+// it, where QString::fromUtf8 would drop one at the run's start.
+QString fromUtf8(const unsigned char *begin, const unsigned char *end)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(begin, end - begin));
+}
+
 } // namespace
 
 QString FileName::decoded(QByteArrayView bytes)
@@ -58,11 +68,11 @@ QString FileName::decoded(QByteArrayView bytes)
             at += length;
             continue;
         }
-        name += QString::fromUtf8(reinterpret_cast<const char *>(run), at - run);
+        name += fromUtf8(run, at);
         name += QChar(char16_t(RawBase + *at));
         run = ++at;
     }
-    name += QString::fromUtf8(reinterpret_cast<const char *>(run), end - run);
+    name += fromUtf8(run, end);
     return name;
 }
 

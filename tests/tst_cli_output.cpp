@@ -300,6 +300,11 @@ private slots:
             QVERIFY(!OutputFile::shown(FileName::decoded(bad)).contains(QChar(0xfffd)));
         }
 
+        // A byte order mark is part of a name, at its start or after a kept byte.
+        for (const QByteArray &marked :
+             {QByteArray("\xef\xbb\xbfrun.txt"), QByteArray("\xe0\x9a\xef\xbb\xbf")})
+            QCOMPARE(FileName::encoded(FileName::decoded(marked)), marked);
+
         QRandomGenerator random(testSeed("random names"));
         for (int i = 0; i < 20000; ++i) {
             QByteArray name(random.bounded(1, 12), Qt::Uninitialized);
