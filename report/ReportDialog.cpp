@@ -5,10 +5,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
@@ -113,8 +116,25 @@ ReportDialog::ReportDialog(const ReportRequest &initial, const QStringList &unit
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &ReportDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ReportDialog::reject);
+    // The whole form where the screen has room for it, else scrolled: at a
+    // large scale a small screen would cut off the last fields and the buttons.
+    auto *fields = new QWidget;
+    fields->setLayout(form);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(fields);
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int titleAndMargins = 4 * fontMetrics().height();
+    const int room =
+        screen ? screen->availableGeometry().height() - buttons->sizeHint().height() - titleAndMargins
+               : fields->sizeHint().height();
+    scroll->setMinimumHeight(
+        std::min(fields->sizeHint().height(), std::max(room, 6 * fontMetrics().height())));
+    scroll->setMinimumWidth(fields->sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(scroll);
     layout->addWidget(m_problem);
     layout->addWidget(buttons);
     m_request = initial;
