@@ -138,12 +138,14 @@ void RecordingReport::lay(const RecordingReportInput &input, ReportLayout &layou
             others << unitName(u.unit);
     if ((upper || lower || design) && !others.isEmpty()) {
         layout.space(4);
-        layout.paragraph(QStringLiteral("The unit changed during the recording. The %1 are in %2, the unit "
-                                        "the chart shows; the rows in %3 are not held against them.")
-                             .arg(upper || lower ? (design ? QStringLiteral("limits and the design value")
-                                                           : QStringLiteral("limits"))
-                                                 : QStringLiteral("design value"),
-                                  judgedName, others.join(QStringLiteral(", "))),
+        const bool limits = upper || lower;
+        const QString judgedText = limits ? (design ? QStringLiteral("limits and the design value are")
+                                                    : QStringLiteral("limits are"))
+                                          : QStringLiteral("design value is");
+        layout.paragraph(QStringLiteral("The unit changed during the recording. The %1 in %2, the unit "
+                                        "the chart shows; the rows in %3 are not held against %4.")
+                             .arg(judgedText, judgedName, others.join(QStringLiteral(", ")),
+                                  limits ? QStringLiteral("them") : QStringLiteral("it")),
                          8.5, false, QColor(90, 90, 90));
     }
     if (upper || lower) {
