@@ -76,7 +76,7 @@ void DisplayWindows::connectList()
 {
     connect(&m_session.readout(), &Readout::sampleTaken, this, [this](const QString &, const QString &line) {
         if (m_recChr && m_recChr->isVisible())
-            m_recChr->Text1_Change(line);
+            m_recChr->addLine(line);
     });
 }
 
@@ -122,7 +122,7 @@ AnalogWindow *DisplayWindows::visibleAnalog() const
     return m_anaMeter && m_anaMeter->isVisible() ? m_anaMeter.data() : nullptr;
 }
 
-void DisplayWindows::DigitalMeter_Click()
+void DisplayWindows::showDigital()
 {
     DigitalWindow &window = digital();
     window.show();
@@ -130,7 +130,7 @@ void DisplayWindows::DigitalMeter_Click()
     window.Text1.setText(m_session.boxes().text(ReadoutBoxes::Value));
 }
 
-void DisplayWindows::AnalogMeter_Click()
+void DisplayWindows::showAnalog()
 {
     AnalogWindow &window = analog();
     window.show();
@@ -139,7 +139,7 @@ void DisplayWindows::AnalogMeter_Click()
     window.Text1.setText(m_session.boxes().text(ReadoutBoxes::Value));
 }
 
-void DisplayWindows::ReadOutRec_Click()
+void DisplayWindows::showList()
 {
     if (!m_recChr) {
         m_recChr = new ListWindow(m_session.reading(), m_mainWindow, m_currentLine);
@@ -149,7 +149,7 @@ void DisplayWindows::ReadOutRec_Click()
     m_recChr->raise();
 }
 
-void DisplayWindows::RecMeter_Click()
+void DisplayWindows::showStripChart()
 {
     if (!m_recGraph) {
         m_recGraph = new StripChartWindow(

@@ -23,11 +23,11 @@ public:
     ~DisplayWindows() override;
 
     // Display, "&Digital" and "&Analog": show the window, then its first feed.
-    void DigitalMeter_Click();
-    void AnalogMeter_Click();
+    void showDigital();
+    void showAnalog();
     // Display, "&List" and "&Graphic": show the window; it is fed from the next sample on.
-    void ReadOutRec_Click();
-    void RecMeter_Click();
+    void showList();
+    void showStripChart();
 
     // The windows as they stand: nothing when not created yet or closed.
     DigitalWindow *digMeter() const { return m_digMeter; }

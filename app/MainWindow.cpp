@@ -90,7 +90,7 @@ MainWindow::MainWindow(Globals &globals, const Services &services, QWidget *pare
     connect(m_publish.get(), &PublishControl::statusChanged, this, &MainWindow::showBrokerStatus);
     m_publish->start();
 
-    // Form_Load: top-left corner of the screen. The window takes its size first:
+    // The top-left corner of the screen. The window takes its size first:
     // only a window with its size is placed by its frame.
     adjustSize();
     move(WindowStart::framePosition(QPoint(0, 0), size()));
@@ -128,7 +128,7 @@ void MainWindow::buildBoxes()
             colorWidget(label, QColor(128, 0, 0), Qt::white);
         label->showText(boxes.text(place.index));
         connect(&boxes.label(place.index), &LiveText::changed, label, &BoxLabel::showText);
-        connect(label, &BoxLabel::doubleClicked, this, &MainWindow::Label1_DblClick);
+        connect(label, &BoxLabel::doubleClicked, this, &MainWindow::onBoxDoubleClicked);
         m_boxLabels[std::size_t(place.index)] = label;
     }
 
@@ -142,7 +142,7 @@ void MainWindow::buildBoxes()
     auto *reset = new QPushButton(QStringLiteral("<- RESET ->"), client);
     reset->setObjectName(QStringLiteral("Command1"));
     reset->setGeometry(twipsRect(1650, 1725, 1068, 492));
-    connect(reset, &QPushButton::clicked, &m_session.readout(), &Readout::Command1_Click);
+    connect(reset, &QPushButton::clicked, &m_session.readout(), &Readout::resetExtremes);
 
     m_warning = new QLabel(client);
     m_warning->setObjectName(QStringLiteral("Warning"));
@@ -196,38 +196,38 @@ void MainWindow::buildMenus()
     QAction *quit = item(file, "quit", QStringLiteral("E&xit"));
     for (QAction *action : {m_fileName, m_fileStart, m_fileStop, m_printData})
         action->setEnabled(false);
-    connect(m_fileName, &QAction::triggered, this, &MainWindow::FileName_Click);
-    connect(m_fileStart, &QAction::triggered, this, &MainWindow::FileStart_Click);
-    connect(m_fileStop, &QAction::triggered, this, &MainWindow::FileStop_Click);
-    connect(m_printData, &QAction::triggered, this, &MainWindow::Pdata_Click);
-    connect(quit, &QAction::triggered, this, &MainWindow::quit_Click);
-    connect(view, &QAction::triggered, this, &MainWindow::ViewFile_Click);
-    connect(plot, &QAction::triggered, this, &MainWindow::PlotDataFromFile_Click);
+    connect(m_fileName, &QAction::triggered, this, &MainWindow::askRecordingFile);
+    connect(m_fileStart, &QAction::triggered, this, &MainWindow::startRecording);
+    connect(m_fileStop, &QAction::triggered, this, &MainWindow::stopRecording);
+    connect(m_printData, &QAction::triggered, this, &MainWindow::printRecording);
+    connect(quit, &QAction::triggered, this, &MainWindow::exitProgram);
+    connect(view, &QAction::triggered, this, &MainWindow::showFileViewer);
+    connect(plot, &QAction::triggered, this, &MainWindow::openPlotWindow);
 
     QMenu *display = bar->addMenu(QStringLiteral("&Display"));
     QAction *digital = item(display, "DigitalMeter", QStringLiteral("&Digital"), "Ctrl+D");
     QAction *analog = item(display, "AnalogMeter", QStringLiteral("&Analog"), "Ctrl+A");
-    connect(digital, &QAction::triggered, &m_displays, &DisplayWindows::DigitalMeter_Click);
-    connect(analog, &QAction::triggered, &m_displays, &DisplayWindows::AnalogMeter_Click);
+    connect(digital, &QAction::triggered, &m_displays, &DisplayWindows::showDigital);
+    connect(analog, &QAction::triggered, &m_displays, &DisplayWindows::showAnalog);
     QAction *list = item(display, "ReadOutRec", QStringLiteral("&List"), "Ctrl+L");
     m_graphic = item(display, "RecMeter", QStringLiteral("&Graphic"), "Ctrl+G");
     m_graphic->setEnabled(false);
-    connect(list, &QAction::triggered, &m_displays, &DisplayWindows::ReadOutRec_Click);
-    connect(m_graphic, &QAction::triggered, &m_displays, &DisplayWindows::RecMeter_Click);
+    connect(list, &QAction::triggered, &m_displays, &DisplayWindows::showList);
+    connect(m_graphic, &QAction::triggered, &m_displays, &DisplayWindows::showStripChart);
     // The traverse window takes the live readings as the displays do. A menu item,
     // not a menu-bar entry: the bar is full at the window's width.
     display->addSeparator();
     QAction *traverse = item(display, "Traverse", QStringLiteral("&Traverse..."));
-    connect(traverse, &QAction::triggered, this, &MainWindow::Traverse_Click);
+    connect(traverse, &QAction::triggered, this, &MainWindow::showTraverseWindow);
 
     QMenu *option = bar->addMenu(QStringLiteral("&Option"));
     QAction *sampleRate = item(option, "SampleRate", QStringLiteral("&Sample Rate"));
     option->addSeparator();
     QAction *upper = item(option, "SetUp", QStringLiteral("&Upper Limit"));
     QAction *lower = item(option, "SetLow", QStringLiteral("&Lower Limit"));
-    connect(sampleRate, &QAction::triggered, this, &MainWindow::SampleRate_Click);
-    connect(upper, &QAction::triggered, this, &MainWindow::SetUp_Click);
-    connect(lower, &QAction::triggered, this, &MainWindow::SetLow_Click);
+    connect(sampleRate, &QAction::triggered, this, &MainWindow::askSampleTime);
+    connect(upper, &QAction::triggered, this, &MainWindow::askUpperLimit);
+    connect(lower, &QAction::triggered, this, &MainWindow::askLowerLimit);
     option->addSeparator();
     m_graphMode = option->addMenu(QStringLiteral("&Graphic Mode -- DOT"));
     m_graphMode->setObjectName(QStringLiteral("GraphMode"));
@@ -241,7 +241,7 @@ void MainWindow::buildMenus()
     for (int i = 0; i < int(m_portItems.size()); ++i) {
         QAction *port = m_portMenu->addAction(portItemText(i + 1));
         port->setObjectName(indexedName("port_number", i));
-        connect(port, &QAction::triggered, this, [this, i] { port_number_Click(i); });
+        connect(port, &QAction::triggered, this, [this, i] { choosePort(i); });
         m_portItems[std::size_t(i)] = port;
     }
     // Listing the system's ports is slow and the descriptions are only seen
@@ -250,11 +250,11 @@ void MainWindow::buildMenus()
     item(option, "baud_rate", QStringLiteral("&Baud Rate (9600)"));
     option->addSeparator();
     QAction *publish = item(option, "Publish", QStringLiteral("&Publish..."));
-    connect(publish, &QAction::triggered, this, [this] { m_publish->Publish_Click(this); });
+    connect(publish, &QAction::triggered, this, [this] { m_publish->askPublishing(this); });
 
     QAction *logger = bar->addAction(QStringLiteral("Data&logger"));
     logger->setObjectName(QStringLiteral("logger_DMM"));
-    connect(logger, &QAction::triggered, this, &MainWindow::logger_DMM_Click);
+    connect(logger, &QAction::triggered, this, &MainWindow::showLoggerWindow);
     QAction *version = bar->addAction(QStringLiteral("v") + QLatin1String(VersionText));
     version->setObjectName(QStringLiteral("Ver"));
     version->setEnabled(false);
@@ -289,7 +289,7 @@ void MainWindow::openSavedPort()
     }
 }
 
-void MainWindow::port_number_Click(int index)
+void MainWindow::choosePort(int index)
 {
     const int number = index + 1;
     const PortOpenResult result = m_session.choosePort(number);
@@ -301,7 +301,7 @@ void MainWindow::port_number_Click(int index)
     m_portMenu->setTitle(portItemText(number));
 }
 
-void MainWindow::SampleRate_Click()
+void MainWindow::askSampleTime()
 {
     Readout &readout = m_session.readout();
     const QString answer = m_services.dialogs.inputBox(
@@ -310,34 +310,34 @@ void MainWindow::SampleRate_Click()
     readout.applySampleTime(answer);
 }
 
-void MainWindow::SetUp_Click()
+void MainWindow::askUpperLimit()
 {
     const QString answer = m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Upper limit"),
                                                        m_session.boxes().text(ReadoutBoxes::UpperLimit));
     m_session.readout().setUpperLimit(answer);
 }
 
-void MainWindow::SetLow_Click()
+void MainWindow::askLowerLimit()
 {
     const QString answer = m_services.dialogs.inputBox(this, QString(), QStringLiteral("Input Lower limit"),
                                                        m_session.boxes().text(ReadoutBoxes::LowerLimit));
     m_session.readout().setLowerLimit(answer);
 }
 
-void MainWindow::Label1_DblClick(int index)
+void MainWindow::onBoxDoubleClicked(int index)
 {
     switch (index) {
     case ReadoutBoxes::SampleTimeHeading:
     case ReadoutBoxes::SampleTime:
-        SampleRate_Click();
+        askSampleTime();
         break;
     case ReadoutBoxes::UpperLimitHeading:
     case ReadoutBoxes::UpperLimit:
-        SetUp_Click();
+        askUpperLimit();
         break;
     case ReadoutBoxes::LowerLimitHeading:
     case ReadoutBoxes::LowerLimit:
-        SetLow_Click();
+        askLowerLimit();
         break;
     default:
         break;
@@ -363,7 +363,7 @@ void MainWindow::reportRecordingFailure(const QString &file, const QString &reas
                                   Dialogs::Icon::Exclamation);
 }
 
-void MainWindow::FileName_Click()
+void MainWindow::askRecordingFile()
 {
     const QString answer = m_services.dialogs.inputBox(
         this, QStringLiteral("Enter the name of file to store data"), QStringLiteral("FILE NAME"), QString());
@@ -384,20 +384,20 @@ void MainWindow::FileName_Click()
     }
 }
 
-void MainWindow::FileStart_Click()
+void MainWindow::startRecording()
 {
     m_session.startRecording();
     ShowRecordingNotice(true);
 }
 
-void MainWindow::FileStop_Click()
+void MainWindow::stopRecording()
 {
     // Every line was written with its own open and close: no file is left open.
     m_session.stopRecording();
     ShowRecordingNotice(false);
 }
 
-void MainWindow::Pdata_Click()
+void MainWindow::printRecording()
 {
     const RecordingSession &recording = m_session.recording();
     if (!recording.isNamed())
@@ -415,14 +415,14 @@ void MainWindow::Pdata_Click()
     }
 }
 
-void MainWindow::ViewFile_Click()
+void MainWindow::showFileViewer()
 {
     if (!m_view)
         m_view = new FileViewer(m_services.dialogs, m_services.printer, this);
     showWindow(m_view);
 }
 
-void MainWindow::PlotDataFromFile_Click()
+void MainWindow::openPlotWindow()
 {
     if (!m_plot) {
         m_plot = new PlotWindow(m_session, m_services.dialogs, m_services.printer, this);
@@ -434,14 +434,14 @@ void MainWindow::PlotDataFromFile_Click()
     m_plot->open();
 }
 
-void MainWindow::logger_DMM_Click()
+void MainWindow::showLoggerWindow()
 {
     if (!m_logger)
         m_logger = new LoggerWindow(m_session, m_services.dialogs, m_statusNotice, this);
     showWindow(m_logger);
 }
 
-void MainWindow::Traverse_Click()
+void MainWindow::showTraverseWindow()
 {
     if (!m_traverse)
         m_traverse = new TraverseWindow(m_session, m_services.dialogs, this);
@@ -484,26 +484,26 @@ void MainWindow::showRecordingMenus()
     m_printData->setEnabled(menus.pdata);
 }
 
-void MainWindow::quit_Click()
+void MainWindow::exitProgram()
 {
-    Form_Unload();
+    shutDown();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    Form_Unload();
+    shutDown();
 }
 
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // Form_Resize: minimising hides the display windows; restoring leaves them hidden.
+    // Minimising hides the display windows; restoring leaves them hidden.
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         m_displays.hideAll();
 }
 
-void MainWindow::Form_Unload()
+void MainWindow::shutDown()
 {
     m_session.shutDown();
     m_publish->finish();

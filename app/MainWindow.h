@@ -2,8 +2,8 @@
 // The main window: shows the boxes of the live reading and offers the menus.
 // The live loop itself (port, timers, readout, recording) is the session's; the
 // window turns commands into session calls and shows what the session reports.
-// Handlers keep the names users and documentation know them by; widgets carry
-// their control names as object names ("Label1(7)", "FileName", "port_number(0)").
+// Functions are named for what they do; widgets carry their control names as
+// object names ("Label1(7)", "FileName", "port_number(0)").
 
 #include "app/DisplayWindows.h"
 #include "app/KeychainPasswordStore.h"
@@ -47,23 +47,23 @@ public:
     // Opens the port saved in "commport.dat" and starts polling (start-up).
     void openSavedPort();
 
-    void FileName_Click();
-    void FileStart_Click();
-    void FileStop_Click();
-    void Pdata_Click();
-    void port_number_Click(int index);
-    void quit_Click();
-    void SampleRate_Click();
-    void SetUp_Click();
-    void SetLow_Click();
-    void Label1_DblClick(int index);
+    void askRecordingFile();
+    void startRecording();
+    void stopRecording();
+    void printRecording();
+    void choosePort(int index);
+    void exitProgram();
+    void askSampleTime();
+    void askUpperLimit();
+    void askLowerLimit();
+    void onBoxDoubleClicked(int index);
     // File, "&View File"; File, "&Plot Data from File"; "&Datalogger": open the
     // window, made at its first use and kept with its state.
-    void ViewFile_Click();
-    void PlotDataFromFile_Click();
-    void logger_DMM_Click();
+    void showFileViewer();
+    void openPlotWindow();
+    void showLoggerWindow();
     // "&Traverse": the duct traverse window, made at its first use and kept with its state.
-    void Traverse_Click();
+    void showTraverseWindow();
 
     // The status window that shows the "Recording !" notice.
     void setStatusWindow(StatusWindow *statusWindow)
@@ -87,7 +87,7 @@ private:
     void showGraphMode(LiveSession::GraphMode mode);
     static void showWindow(QWidget *window);
     void reportRecordingFailure(const QString &file, const QString &reason, bool fileGone);
-    void Form_Unload();
+    void shutDown();
     void ShowRecordingNotice(bool show);
     void showRecordingMenus();
 

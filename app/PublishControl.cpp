@@ -57,7 +57,7 @@ void PublishControl::start()
         apply(QString());
 }
 
-void PublishControl::Publish_Click(QWidget *parent)
+void PublishControl::askPublishing(QWidget *parent)
 {
     m_parent = parent;
     PublishSettings next = m_current;

@@ -37,7 +37,7 @@ public:
     // At start-up: publishes when the settings say so.
     void start();
     // Option > Publish...
-    void Publish_Click(QWidget *parent);
+    void askPublishing(QWidget *parent);
     // The program ends: what waits goes while the broker answers within 2 s.
     void finish();
 

@@ -46,10 +46,10 @@ int main(int argc, char *argv[])
     w.window.show();
     w.openMemoryPort();
     w.session().SetPolling(1);
-    w.window.displays().DigitalMeter_Click();
-    w.window.displays().AnalogMeter_Click();
-    w.window.displays().ReadOutRec_Click();
-    w.window.displays().RecMeter_Click();
+    w.window.displays().showDigital();
+    w.window.displays().showAnalog();
+    w.window.displays().showList();
+    w.window.displays().showStripChart();
     const QString file = recordFolder.filePath(QStringLiteral("soak.txt"));
     if (!w.session().nameRecording(file).ok) {
         std::fprintf(stderr, "bench_soak: cannot record into %s\n", qPrintable(file));

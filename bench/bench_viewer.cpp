@@ -110,9 +110,9 @@ Actions windowActions(FileViewer &window, ScriptedDialogs &dialogs, const QStrin
 {
     return {[&window, &dialogs, path] {
                 dialogs.fileAnswers << path;
-                window.OpenViewFile_Click();
+                window.openFile();
             },
-            [&window] { window.Command1_Click(1); }, [&window] { window.Command1_Click(0); },
+            [&window] { window.pageBlock(1); }, [&window] { window.pageBlock(0); },
             [&window] { return window.view().blockRecords(2); }};
 }
 

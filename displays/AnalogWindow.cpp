@@ -52,20 +52,20 @@ AnalogWindow::AnalogWindow(const ReadoutBoxes &boxes, QWidget *mainWindow)
 
     connect(&Label1Caption, &LiveText::changed, this, [this](const QString &text) {
         Label1->setText(text);
-        Form_Resize(); // Label1_Change
+        relayout();
     });
     connect(&Label2Caption, &LiveText::changed, this, [this](const QString &text) {
         Label2->setText(text);
-        Form_Resize(); // Label2_Change
+        relayout();
     });
-    connect(&Text1, &LiveText::changed, this, &AnalogWindow::Text1_Change);
+    connect(&Text1, &LiveText::changed, this, &AnalogWindow::drawNeedle);
 
     resize(designSize());
     setMinimumSize(smallestSize());
-    Form_Load();
+    placeAndReset();
 }
 
-void AnalogWindow::Form_Load()
+void AnalogWindow::placeAndReset()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull()) {
         move(WindowStart::framePosition(QPoint(main.left(), main.top() + main.height()), size()));
@@ -95,7 +95,7 @@ QString AnalogWindow::label3Text() const
     return Label3->text();
 }
 
-void AnalogWindow::Form_Resize()
+void AnalogWindow::relayout()
 {
     if (isMinimized())
         return;
@@ -122,11 +122,11 @@ void AnalogWindow::Form_Resize()
     m_face = {};
     update();
 
-    Text1_Change();
+    drawNeedle();
     giveFocusToMainWindow();
 }
 
-void AnalogWindow::Text1_Change()
+void AnalogWindow::drawNeedle()
 {
     if (isMinimized())
         return;
@@ -195,13 +195,13 @@ void AnalogWindow::paintEvent(QPaintEvent *)
 void AnalogWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Form_Resize();
+    relayout();
 }
 
 void AnalogWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    Form_Resize();
+    relayout();
 }
 
 } // namespace quorvane

@@ -22,9 +22,9 @@ public:
 
     AnalogWindow(const ReadoutBoxes &boxes, QWidget *mainWindow);
 
-    void Form_Load();
-    void Form_Resize();
-    void Text1_Change();
+    void placeAndReset();
+    void relayout();
+    void drawNeedle();
 
     // Unit and range captions: a real change redraws the whole dial. The value
     // text: a real change redraws the face and the needle.

@@ -86,11 +86,11 @@ DigitalWindow::DigitalWindow(const MeterReading &reading, const ReadoutBoxes &bo
 
     resize(designSize());
     setMinimumSize(smallestSize());
-    connect(&Text1, &LiveText::changed, this, &DigitalWindow::Text1_Change);
-    Form_Load();
+    connect(&Text1, &LiveText::changed, this, &DigitalWindow::drawDigits);
+    placeAndReset();
 }
 
-void DigitalWindow::Form_Load()
+void DigitalWindow::placeAndReset()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull()) {
         move(WindowStart::framePosition(
@@ -170,7 +170,7 @@ void DigitalWindow::showHoldWhileHeld()
     Hold->setVisible(m_held);
 }
 
-void DigitalWindow::Form_Resize()
+void DigitalWindow::relayout()
 {
     setFuncCaption(m_boxes.text(ReadoutBoxes::Unit));
     setRangeCaption(m_boxes.text(ReadoutBoxes::Range));
@@ -185,10 +185,10 @@ void DigitalWindow::Form_Resize()
     Pic->setLineWidth(layout.lineWidth);
 
     giveFocusToMainWindow();
-    Text1_Change();
+    drawDigits();
 }
 
-void DigitalWindow::Text1_Change()
+void DigitalWindow::drawDigits()
 {
     const DigitInputs inputs{m_reading.FlowMode, m_reading.RangeCode, m_reading.DisplayValue,
                              m_reading.ValueText, Text1.text()};
@@ -216,14 +216,14 @@ void DigitalWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (isVisible())
-        Form_Resize();
+        relayout();
 }
 
 void DigitalWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Shown again after being hidden, the window catches up with the boxes.
-    Form_Resize();
+    relayout();
 }
 
 } // namespace quorvane

@@ -37,9 +37,9 @@ public:
     void showOver();
     void showUnder();
 
-    void Form_Load();
-    void Form_Resize();
-    void Text1_Change();
+    void placeAndReset();
+    void relayout();
+    void drawDigits();
 
     // The value text the main window feeds in; a real change redraws the digits.
     LiveText Text1;

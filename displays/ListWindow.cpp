@@ -60,14 +60,14 @@ ListWindow::ListWindow(const MeterReading &reading, QWidget *mainWindow, int &cu
     colorWidget(area, Qt::white, Qt::black);
     // At least two lines: the newest one and the one it follows stay in view.
     area->setMinimumSize(twips(1500), 2 * m_lineHeight);
-    area->resized = [this] { Form_Resize(); };
+    area->resized = [this] { relayout(); };
     m_area = area;
 
     layOutMenuBarAndArea(menuBar, area, designListSize());
-    Form_Load();
+    placeAndReset();
 }
 
-void ListWindow::Form_Load()
+void ListWindow::placeAndReset()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull())
         move(WindowStart::framePosition(QPoint(main.left() + main.width(), main.top()), size()));
@@ -75,7 +75,7 @@ void ListWindow::Form_Load()
         showLine(0);
 }
 
-void ListWindow::Form_Resize()
+void ListWindow::relayout()
 {
     m_ring.setLineCount(ListRing::lineCountFor(m_area->height(), m_lineHeight));
     for (int i = 0; i < m_ring.lines().size(); ++i)
@@ -83,7 +83,7 @@ void ListWindow::Form_Resize()
     giveFocusToMainWindow();
 }
 
-void ListWindow::Text1_Change(const QString &text)
+void ListWindow::addLine(const QString &text)
 {
     if (text.isEmpty())
         return;
@@ -119,7 +119,7 @@ void ListWindow::showLine(int index)
 void ListWindow::showEvent(QShowEvent *event)
 {
     DisplayWindow::showEvent(event);
-    Form_Resize();
+    relayout();
 }
 
 } // namespace quorvane

@@ -1,7 +1,7 @@
 #pragma once
 // The list display window: the live samples as lines of text in a fixed ring of
 // lines that fills the window, the newest one framed, so the list never scrolls.
-// The owner shows it, feeds Text1_Change with each sample's line and deletes it
+// The owner shows it, feeds addLine with each sample's line and deletes it
 // when it is closed; the index of the line written last is the owner's, so the
 // list carries on after it when the window is opened again.
 // The widgets are the window's own; they carry their control names as object
@@ -30,12 +30,12 @@ public:
     // `currentLine` outlives the window: the index of the line written last.
     ListWindow(const MeterReading &reading, QWidget *mainWindow, int &currentLine);
 
-    void Form_Load();
+    void placeAndReset();
     // Builds the ring of lines for the current size.
-    void Form_Resize();
+    void relayout();
     // One line per call: the text followed by the reading's function text. An
     // empty text writes nothing.
-    void Text1_Change(const QString &text);
+    void addLine(const QString &text);
 
     const ListRing &ring() const { return m_ring; }
     int lineHeight() const { return m_lineHeight; }

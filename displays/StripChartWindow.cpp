@@ -80,22 +80,22 @@ StripChartWindow::StripChartWindow(const ReadoutBoxes &boxes, Globals &globals, 
     Ymin->setObjectName(QStringLiteral("Ymin"));
     Ymax = SetScale->addAction(QStringLiteral("Ymax"));
     Ymax->setObjectName(QStringLiteral("Ymax"));
-    connect(Pgraphics, &QAction::triggered, this, &StripChartWindow::Pgraphics_Click);
-    connect(Ymin, &QAction::triggered, this, &StripChartWindow::Ymin_Click);
-    connect(Ymax, &QAction::triggered, this, &StripChartWindow::Ymax_Click);
+    connect(Pgraphics, &QAction::triggered, this, &StripChartWindow::printChart);
+    connect(Ymin, &QAction::triggered, this, &StripChartWindow::askYMin);
+    connect(Ymax, &QAction::triggered, this, &StripChartWindow::askYMax);
 
     auto *area = new ChartArea(m_chart, this);
     area->setObjectName(QStringLiteral("ChartArea"));
     area->setMinimumSize(smallestChartArea());
-    area->resized = [this] { Form_Resize(); };
-    area->doubleClicked = [this] { Form_DblClick(); };
+    area->resized = [this] { relayout(); };
+    area->doubleClicked = [this] { cycleGridColor(); };
     m_area = area;
 
     layOutMenuBarAndArea(menuBar, area, designChartSize());
-    Form_Load();
+    placeAndReset();
 }
 
-void StripChartWindow::Form_Load()
+void StripChartWindow::placeAndReset()
 {
     if (const QRect main = mainWindowFrame(); !main.isNull())
         move(WindowStart::framePosition(QPoint(main.left(), main.top() + main.height()), size()));
@@ -103,7 +103,7 @@ void StripChartWindow::Form_Load()
     m_cursor.pointIndex = -1;
 }
 
-void StripChartWindow::Form_Resize()
+void StripChartWindow::relayout()
 {
     if (isMinimized())
         return;
@@ -143,8 +143,8 @@ bool StripChartWindow::noCom() const
 void StripChartWindow::restart(bool keepScale)
 {
     m_globals.GraphScaleSet = keepScale;
-    Form_Load();
-    Form_Resize();
+    placeAndReset();
+    relayout();
 }
 
 void StripChartWindow::plotSample()
@@ -162,7 +162,7 @@ void StripChartWindow::drawSample(bool restartKeepingScale)
     if (restartKeepingScale || m_layoutRange != box(ReadoutBoxes::Range))
         restart(restartKeepingScale);
     else if (m_chart.image().isNull()) // fed before it was ever shown
-        Form_Resize();
+        relayout();
 
     const bool bar = m_barMode && m_barMode();
     const SampleDrawing sample =
@@ -172,7 +172,7 @@ void StripChartWindow::drawSample(bool restartKeepingScale)
     m_area->update();
 }
 
-void StripChartWindow::Ymax_Click()
+void StripChartWindow::askYMax()
 {
     const QString answer =
         m_dialogs.inputBox(this, QStringLiteral("Enter maximum value for Y (vertical) axis"),
@@ -186,10 +186,10 @@ void StripChartWindow::Ymax_Click()
     if (const double range = numericValue(box(ReadoutBoxes::Range)); range < m_yMax)
         m_yMax = float(range);
     m_yMax = float(numericValue(formatPattern(m_yMax, axisPattern(m_globals.reading.DecimalPlaces))));
-    Form_Resize();
+    relayout();
 }
 
-void StripChartWindow::Ymin_Click()
+void StripChartWindow::askYMin()
 {
     const QString answer =
         m_dialogs.inputBox(this, QStringLiteral("Enter minimum value for Y (vertical) axis"),
@@ -200,17 +200,17 @@ void StripChartWindow::Ymin_Click()
     m_globals.GraphScaleSet = true;
     m_yMin = std::max(value, 0.0);
     m_yMin = numericValue(formatPattern(m_yMin, axisPattern(m_globals.reading.DecimalPlaces)));
-    Form_Resize();
+    relayout();
 }
 
-void StripChartWindow::Pgraphics_Click()
+void StripChartWindow::printChart()
 {
     m_printer.printImage(m_chart.image());
     m_printer.endDoc();
     giveFocusToMainWindow();
 }
 
-void StripChartWindow::Form_DblClick()
+void StripChartWindow::cycleGridColor()
 {
     m_gridColor = (m_gridColor + 1) % 16;
 }
@@ -222,7 +222,7 @@ void StripChartWindow::showEvent(QShowEvent *event)
     // chart carries on where it was.
     const QImage &image = m_chart.image();
     if (image.isNull() || image.deviceIndependentSize().toSize() != m_area->size())
-        Form_Resize();
+        relayout();
 }
 
 void StripChartWindow::closeEvent(QCloseEvent *event)

@@ -34,19 +34,19 @@ public:
     StripChartWindow(const ReadoutBoxes &boxes, Globals &globals, Dialogs &dialogs, Printer &printer,
                      std::function<bool()> barMode, QWidget *mainWindow);
 
-    void Form_Load();
+    void placeAndReset();
     // Lays the chart out afresh for the current size and Y axis: an empty chart.
-    void Form_Resize();
+    void relayout();
     // One sample: plots the value box as the next column (a new range first
     // starts the chart again on its default axis).
     void plotSample();
     // A new sample time: the chart starts again keeping its Y axis, the value
     // box being its first sample.
     void restartAtNewSampleTime();
-    void Ymax_Click();
-    void Ymin_Click();
-    void Pgraphics_Click();
-    void Form_DblClick();
+    void askYMax();
+    void askYMin();
+    void printChart();
+    void cycleGridColor();
 
     // What the chart stands on, for whoever needs to check it.
     double graphYMin() const { return m_yMin; }

@@ -12,11 +12,11 @@ using B = ReadoutBoxes;
 Readout::Readout(Globals &globals, ReadoutBoxes &boxes, const Clock &clock, QObject *parent)
     : QObject(parent), m_globals(globals), m_boxes(boxes), m_clock(clock)
 {
-    connect(&m_boxes, &ReadoutBoxes::boxChanged, this, [this](int index) { Label1_Change(index); });
+    connect(&m_boxes, &ReadoutBoxes::boxChanged, this, [this](int index) { onBoxChanged(index); });
     connect(&m_boxes, &ReadoutBoxes::temperatureFed, this, &Readout::temperatureDecoded);
 }
 
-void Readout::Label1_Change(int index)
+void Readout::onBoxChanged(int index)
 {
     switch (index) {
     case B::Time:
@@ -41,7 +41,7 @@ void Readout::Label1_Change(int index)
     }
 }
 
-void Readout::Command1_Click()
+void Readout::resetExtremes()
 {
     setExtremes({});
 }
@@ -53,7 +53,7 @@ void Readout::setExtremes(const Extremes &extremes)
     m_boxes.setText(B::Maximum, extremes.maximum ? extremes.maximum->text : QString());
 }
 
-int Readout::Timer1_Timer()
+int Readout::onSampleTick()
 {
     m_tickTime = m_clock.secondsSinceMidnight();
     ++m_globals.SampleTickCount;

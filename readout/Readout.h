@@ -21,11 +21,11 @@ public:
 
     Readout(Globals &globals, ReadoutBoxes &boxes, const Clock &clock, QObject *parent = nullptr);
 
-    void Label1_Change(int index);
+    void onBoxChanged(int index);
     // The "<- RESET ->" button: the next value starts minimum and maximum again.
-    void Command1_Click();
+    void resetExtremes();
     // The sample tick; gives the interval until the next tick in milliseconds.
-    int Timer1_Timer();
+    int onSampleTick();
 
     // Applies a typed sample time; false when the answer changes nothing.
     bool applySampleTime(const QString &answer);

@@ -168,7 +168,7 @@ void LiveSession::receptionTick()
 
 void LiveSession::sampleTick()
 {
-    m_sampleTimer.setInterval(m_readout.Timer1_Timer());
+    m_sampleTimer.setInterval(m_readout.onSampleTick());
 }
 
 void LiveSession::watchLink(const Reading &reading)

@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(w.digitText, QStringLiteral("1234"));
         QCOMPARE(w.meter.label1Text(), QStringLiteral("x10"));
         QVERIFY(w.label("Label1")->isVisible());
-        w.meter.Text1_Change(); // and again: the kept text does not wear away
+        w.meter.drawDigits(); // and again: the kept text does not wear away
         QCOMPARE(w.digitText, QStringLiteral("1234"));
         QCOMPARE(w.meter.digits().strokes.size(), 1 + 5 + 4 + 3);
 

@@ -57,8 +57,8 @@ private slots:
         // and the next sample is written.
         const QString file = w.folder.filePath(QStringLiteral("run.txt"));
         w.dialogs.inputAnswers << file;
-        w.window.FileName_Click();
-        w.window.FileStart_Click();
+        w.window.askRecordingFile();
+        w.window.startRecording();
         w.action(QStringLiteral("PlotDataFromFile"))->trigger();
         QVERIFY(w.session().isPolling());
         w.receive(velocityFrame({0, 1, 2, 3}));

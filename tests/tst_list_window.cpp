@@ -242,18 +242,18 @@ private slots:
         QCOMPARE(visibleLabels(list), 4);
 
         for (int expected : {1, 2, 3, 0, 1}) {
-            list.Text1_Change(Line1);
+            list.addLine(Line1);
             QCOMPARE(current, expected);
             QCOMPARE(framedLabels(list), QList<int>{expected});
             QCOMPARE(lineLabels(list)[expected]->text(), Line1 + QStringLiteral("VEL"));
         }
-        list.Text1_Change(QString());
+        list.addLine(QString());
         QCOMPARE(current, 1);
         QCOMPARE(framedLabels(list), QList<int>{1});
 
         // The function text is the reading's at the moment of the line.
         reading.FunctionText = QStringLiteral("FLOW");
-        list.Text1_Change(QStringLiteral("x"));
+        list.addLine(QStringLiteral("x"));
         QCOMPARE(lineLabels(list)[2]->text(), QStringLiteral("xFLOW"));
         QCOMPARE(lineLabels(list)[1]->text(), Line1 + QStringLiteral("VEL"));
 
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(lineLabels(list)[6]->y(), 6 * list.lineHeight());
         QCOMPARE(framedLabels(list), QList<int>{2});
         for (int expected : {3, 4, 5})
-            list.Text1_Change(QString::number(expected));
+            list.addLine(QString::number(expected));
         QCOMPARE(current, 5);
         // Beyond the design's lines the window makes new ones.
         sizeForLines(list, designLines + 2);
@@ -278,7 +278,7 @@ private slots:
         sizeForLines(list, 3);
         QCOMPARE(list.ring().lineCount(), 2);
         QCOMPARE(visibleLabels(list), 3);
-        list.Text1_Change(QStringLiteral("wrapped"));
+        list.addLine(QStringLiteral("wrapped"));
         QCOMPARE(current, 0);
         QCOMPARE(framedLabels(list), QList<int>{0});
         QCOMPARE(lineLabels(list)[5]->text(), QStringLiteral("5FLOW"));
@@ -293,7 +293,7 @@ private slots:
             list.show();
             sizeForLines(list, 6);
             for (int i = 0; i < 3; ++i)
-                list.Text1_Change(QStringLiteral("before"));
+                list.addLine(QStringLiteral("before"));
         }
         QCOMPARE(current, 3);
 
@@ -303,7 +303,7 @@ private slots:
         sizeForLines(again, 6);
         for (QLabel *line : lineLabels(again))
             QCOMPARE(line->text(), QStringLiteral(" "));
-        again.Text1_Change(QStringLiteral("after"));
+        again.addLine(QStringLiteral("after"));
         QCOMPARE(current, 4);
         QCOMPARE(lineLabels(again)[4]->text(), QStringLiteral("after"));
         QCOMPARE(framedLabels(again), QList<int>{4});

@@ -269,7 +269,7 @@ private slots:
         QVERIFY(!w.logger.Read_All->isEnabled());
         QVERIFY(w.logger.isDownloading());
         // A second press (say, through the keyboard) starts nothing.
-        w.logger.Read_all_click();
+        w.logger.startDownload();
         QCOMPARE(w.link.calls, QStringList{"port taken"});
         QVERIFY(!w.link.polling());
         // The event loop runs meanwhile: other timers keep firing.

@@ -94,7 +94,7 @@ void TestMqttPublishDialog::publishOnAndOff()
     f.dialogs.messageAnswers << Dialogs::Answer::Yes;
     f.dialogs.inputAnswers << QStringLiteral("127.0.0.1:%1").arg(broker.port()) << "lab/m1"
                            << "";
-    f.control.Publish_Click(nullptr);
+    f.control.askPublishing(nullptr);
 
     QCOMPARE(f.dialogs.asked.size(), 4);
     QCOMPARE(f.dialogs.asked[0].text, QStringLiteral("Publish the readings to an MQTT broker?"));
@@ -117,7 +117,7 @@ void TestMqttPublishDialog::publishOnAndOff()
 
     // Off.
     f.dialogs.messageAnswers << Dialogs::Answer::No;
-    f.control.Publish_Click(nullptr);
+    f.control.askPublishing(nullptr);
     QVERIFY(!f.control.isPublishing());
     QCOMPARE(f.control.statusText(), QStringLiteral("Broker: off"));
     QCOMPARE(statuses.last(), QStringLiteral("Broker: off"));
@@ -151,7 +151,7 @@ void TestMqttPublishDialog::theMainWindowShowsTheBrokerOnceOneIsSet()
         f.dialogs.messageAnswers << Dialogs::Answer::Yes;
         f.dialogs.inputAnswers << QStringLiteral("127.0.0.1:%1").arg(broker.port()) << "lab/m2"
                                << "";
-        f.window.publishing().Publish_Click(&f.window);
+        f.window.publishing().askPublishing(&f.window);
         QTRY_COMPARE_WITH_TIMEOUT(brokerLine(f), QStringLiteral("Broker: connected"), 20000);
         QVERIFY(f.window.sizeHint().height() > height); // the window grows for the line
         f.window.publishing().finish();
@@ -161,7 +161,7 @@ void TestMqttPublishDialog::theMainWindowShowsTheBrokerOnceOneIsSet()
     QVERIFY(brokerLine(again).startsWith(QStringLiteral("Broker: ")));
     QTRY_COMPARE_WITH_TIMEOUT(brokerLine(again), QStringLiteral("Broker: connected"), 20000);
     again.dialogs.messageAnswers << Dialogs::Answer::No;
-    again.window.publishing().Publish_Click(&again.window);
+    again.window.publishing().askPublishing(&again.window);
     QCOMPARE(brokerLine(again), QStringLiteral("Broker: off"));
 }
 
@@ -177,7 +177,7 @@ void TestMqttPublishDialog::passwordGoesToTheKeyringOnly()
         f.dialogs.messageAnswers << Dialogs::Answer::Yes;
         f.dialogs.inputAnswers << QStringLiteral("127.0.0.1:%1").arg(broker.port()) << "lab/m2"
                                << "ops";
-        f.control.Publish_Click(nullptr);
+        f.control.askPublishing(nullptr);
         QCOMPARE(f.prompts.size(), 1);
         QVERIFY(f.prompts[0].contains("ops"));
         const QString key = QStringLiteral("ops@127.0.0.1:%1").arg(broker.port());
@@ -212,7 +212,7 @@ void TestMqttPublishDialog::tlsBrokerCheckedAgainstTheGivenAuthority()
     f.dialogs.messageAnswers << Dialogs::Answer::Yes;
     f.dialogs.inputAnswers << QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.tlsPort()) << "lab/tls"
                            << "" << broker.caFile();
-    f.control.Publish_Click(nullptr);
+    f.control.askPublishing(nullptr);
     QCOMPARE(f.dialogs.asked.size(), 5);
     QVERIFY(f.dialogs.asked[4].text.startsWith("Certificate authority file"));
     QTRY_COMPARE_WITH_TIMEOUT(f.control.statusText(), QStringLiteral("Broker: connected"), 20000);
@@ -225,7 +225,7 @@ void TestMqttPublishDialog::tlsBrokerCheckedAgainstTheGivenAuthority()
     f.dialogs.messageAnswers << Dialogs::Answer::Yes;
     f.dialogs.inputAnswers << QStringLiteral("127.0.0.1:%1").arg(broker.port()) << "lab/tls"
                            << "";
-    f.control.Publish_Click(nullptr);
+    f.control.askPublishing(nullptr);
     QCOMPARE(f.dialogs.asked.size(), 4);
     QVERIFY(PublishSettings::load(f.settings).caFile.isEmpty());
     f.control.finish();
@@ -239,7 +239,7 @@ void TestMqttPublishDialog::refusedBrokerChangesNothing()
     f.dialogs.inputAnswers << "broker.lan/site"
                            << "lab/m1"
                            << "";
-    f.control.Publish_Click(nullptr);
+    f.control.askPublishing(nullptr);
     QVERIFY(!f.control.isPublishing());
     QVERIFY2(
         f.dialogs.messages().last().startsWith("Nothing changed: the broker 'broker.lan/site' holds a '/'"),
@@ -251,7 +251,7 @@ void TestMqttPublishDialog::refusedBrokerChangesNothing()
     f.dialogs.inputAnswers << "broker.lan"
                            << "lab/+"
                            << "";
-    f.control.Publish_Click(nullptr);
+    f.control.askPublishing(nullptr);
     QVERIFY(f.dialogs.messages().last().contains("holds '+' or '#'"));
     QVERIFY(!f.control.isPublishing());
 }
@@ -296,7 +296,7 @@ void TestMqttPublishDialog::cancelOnAnyQuestionChangesNothing()
             f.dialogs.inputAnswers << answers.value(i, QStringLiteral("/other/ca.pem"));
         f.dialogs.inputAnswers << ScriptedDialogs::CancelAnswer;
     }
-    f.control.Publish_Click(nullptr);
+    f.control.askPublishing(nullptr);
 
     QCOMPARE(f.dialogs.asked.size(), answered + 1);
     QCOMPARE(f.dialogs.asked[0].buttons, Dialogs::Buttons::YesNoCancel);

@@ -44,7 +44,7 @@ struct Fixture {
     void openFile(const QString &path)
     {
         dialogs.fileAnswers.enqueue(path);
-        window.openfileforplot_Click();
+        window.openPlotFile();
     }
 
     // The Zoom command with the two answers (an empty one stands for Cancel).
@@ -52,7 +52,7 @@ struct Fixture {
     {
         dialogs.inputAnswers.enqueue(start);
         dialogs.inputAnswers.enqueue(end);
-        window.ZoomIn_Click();
+        window.zoomIn();
         dialogs.inputAnswers.clear();
     }
 
@@ -114,7 +114,7 @@ private slots:
                             "No Graph Title", "None",       "Horizontal", "Vertical",      "Both"}));
         QVERIFY(!f.window.zoomAction()->isEnabled());
         // A Zoom that cannot be clicked asks nothing.
-        f.window.ZoomIn_Click();
+        f.window.zoomIn();
         QVERIFY(f.dialogs.asked.isEmpty());
     }
 
@@ -130,10 +130,10 @@ private slots:
         QVERIFY(f.window.isVisible());
         QCOMPARE(f.link.calls, QStringList{"link polling off"});
         // Print stops and starts polling; it runs from there on.
-        f.window.Pgraphics_Click();
+        f.window.printChart();
         QCOMPARE(f.link.calls, (QStringList{"link polling off", "polling off", "polling on"}));
         QVERIFY(f.link.polling());
-        f.window.exit_plot_Click();
+        f.window.exitPlot();
         QVERIFY(!f.window.isVisible());
         QCOMPARE(f.link.calls.last(), QStringLiteral("polling on"));
         // Closing starts polling too, and the window starts afresh when shown again.
@@ -154,8 +154,8 @@ private slots:
         Fixture f;
         f.window.open();
         f.openFile(file(QStringLiteral("k.txt"), plotLines(10, valueText)));
-        f.window.selectdata_Click(1);
-        f.window.exit_plot_Click();
+        f.window.selectField(1);
+        f.window.exitPlot();
         f.window.open();
         QCOMPARE(f.window.chart().numPoints(), 10);
         QCOMPARE(f.window.state().dataColumnStart, 42);
@@ -165,7 +165,7 @@ private slots:
     void openAndFormatQuestion()
     {
         Fixture f;
-        f.window.openfileforplot_Click(); // Cancel
+        f.window.openPlotFile(); // Cancel
         QVERIFY(f.window.state().plotFileName.isEmpty());
         QCOMPARE(f.dialogs.asked.last().kind, QStringLiteral("open"));
 
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(f.window.chart().numPoints(), 8);
         QVERIFY(f.window.zoomAction()->isEnabled());
         // Select reads the file again: refused again, still without waiting.
-        f.window.selectdata_Click(1);
+        f.window.selectField(1);
         QCOMPARE(f.dialogs.asked.last().text,
                  fifo + QStringLiteral(": Not a file of text lines (a device or a pipe)"));
         QCOMPARE(f.window.chart().numPoints(), 8);
@@ -238,13 +238,13 @@ private slots:
     void selectRereads()
     {
         Fixture f;
-        f.window.selectdata_Click(1); // no file yet: nothing read
+        f.window.selectField(1); // no file yet: nothing read
         QCOMPARE(f.window.chart().numPoints(), 0);
         f.openFile(file(QStringLiteral("t.txt"), plotLine({plotTime(0), "m/s", "01.00", "77.54 F"}) +
                                                      plotLine({plotTime(1), "m/s", "02.00", "78.00 F"})));
         QCOMPARE(f.window.chart().value(1, 2), 78.0);
         QCOMPARE(f.window.chart().leftTitle, QStringLiteral("degree F"));
-        f.window.selectdata_Click(0);
+        f.window.selectField(0);
         QCOMPARE(f.window.chart().value(1, 2), 2.0);
         QCOMPARE(f.window.chart().leftTitle, QStringLiteral("    m/s"));
     }
@@ -298,12 +298,12 @@ private slots:
         // A zoomed range keeps its records when the unit changes.
         f.zoom(QStringLiteral("2"), QStringLiteral("6"));
         QCOMPARE(f.window.chart().values(1), (std::vector<double>{113209, 242425}));
-        f.window.unit_Click(0);
+        f.window.chooseUnit(0);
         QCOMPARE(f.window.chart().values(1), (std::vector<double>{2, 3}));
         QCOMPARE(f.window.state().sequenceOffset, 1);
 
         // The other field has its own units; its first is plotted.
-        f.window.selectdata_Click(1);
+        f.window.selectField(1);
         QCOMPARE(chooser->itemText(0), QStringLiteral("C"));
         QCOMPARE(f.window.state().unit, QStringLiteral("C"));
         QCOMPARE(f.window.chart().leftTitle, QStringLiteral("degree C"));
@@ -316,56 +316,56 @@ private slots:
                             return QStringList{"02.00", "40.00", "17.00"}[int(i)];
                         })));
         f.dialogs.inputAnswers.enqueue(QStringLiteral("5"));
-        f.window.set_scale_Click(1);
+        f.window.chooseScale(1);
         QCOMPARE(f.dialogs.asked.last().text, QStringLiteral("Enter minimum value for Y (vertical) axis"));
         QCOMPARE(f.dialogs.asked.last().title, QStringLiteral("Min Y"));
         QCOMPARE(f.dialogs.asked.last().defaultText, QStringLiteral("0"));
         QCOMPARE(f.window.chart().yAxisMin, 5.0f);
         QCOMPARE(f.window.chart().yAxisMax, 40.0f);
         f.dialogs.inputAnswers.enqueue(QStringLiteral("30"));
-        f.window.set_scale_Click(2);
+        f.window.chooseScale(2);
         QCOMPARE(f.dialogs.asked.last().title, QStringLiteral("Max Y"));
         QCOMPARE(f.dialogs.asked.last().defaultText, QStringLiteral(" 40"));
         QCOMPARE(f.window.chart().yAxisMin, 5.0f);
         QCOMPARE(f.window.chart().yAxisMax, 30.0f);
-        f.window.set_scale_Click(0);
+        f.window.chooseScale(0);
         QCOMPARE(f.window.chart().yAxisStyle, int(ChartModel::YAxisAuto));
         QVERIFY(f.window.state().userYMin); // Auto does not clear them
 
         f.dialogs.inputAnswers.enqueue(QStringLiteral("Seconds"));
-        f.window.set_title_Click(0);
+        f.window.chooseTitle(0);
         QCOMPARE(f.dialogs.asked.last().text, QStringLiteral("Enter title for the X axis"));
         QCOMPARE(f.dialogs.asked.last().title, QStringLiteral("X Title"));
         f.dialogs.inputAnswers.enqueue(QString());
-        f.window.set_title_Click(0);
+        f.window.chooseTitle(0);
         QCOMPARE(f.dialogs.asked.last().defaultText, QStringLiteral("Seconds"));
         QCOMPARE(f.window.chart().bottomTitle, QStringLiteral("Seconds")); // empty keeps it
         f.dialogs.inputAnswers.enqueue(QStringLiteral("Speed"));
-        f.window.set_title_Click(1);
+        f.window.chooseTitle(1);
         QCOMPARE(f.dialogs.asked.last().title, QStringLiteral("Y Title"));
         QCOMPARE(f.dialogs.asked.last().defaultText, QStringLiteral("    m/s"));
         f.dialogs.inputAnswers.enqueue(QStringLiteral("Duct 3"));
-        f.window.set_title_Click(2);
+        f.window.chooseTitle(2);
         QCOMPARE(f.dialogs.asked.last().text, QStringLiteral("Enter Graph title"));
         QCOMPARE(f.dialogs.asked.last().title, QStringLiteral("Graph Title"));
         QCOMPARE(f.window.chart().leftTitle, QStringLiteral("Speed"));
         QCOMPARE(f.window.chart().graphTitle, QStringLiteral("Duct 3"));
-        f.window.set_title_Click(3);
-        f.window.set_title_Click(4);
+        f.window.chooseTitle(3);
+        f.window.chooseTitle(4);
         QVERIFY(f.window.chart().bottomTitle.isEmpty());
         QVERIFY(f.window.chart().leftTitle.isEmpty());
         QCOMPARE(f.window.chart().graphTitle, QStringLiteral("Duct 3"));
-        f.window.set_title_Click(5);
+        f.window.chooseTitle(5);
         QVERIFY(f.window.chart().graphTitle.isEmpty());
 
-        f.window.set_grid_Click(2);
+        f.window.chooseGrid(2);
         QCOMPARE(f.window.chart().gridStyle, 2);
-        f.window.set_grid_Click(7);
+        f.window.chooseGrid(7);
         QCOMPARE(f.dialogs.messages().last(), QStringLiteral("No such setting"));
         QCOMPARE(f.dialogs.asked.last().icon, Dialogs::Icon::Exclamation);
         QCOMPARE(f.window.chart().gridStyle, 2);
 
-        f.window.clear_graphics_Click();
+        f.window.clearChart();
         QVERIFY(!f.window.chart().hasData());
         QCOMPARE(f.window.chart().numPoints(), 3);
         QCOMPARE(f.window.state().recordCount, 3);
@@ -437,10 +437,10 @@ private slots:
         f.openFile(file(QStringLiteral("z2.txt"), plotLines(5000, valueText)));
         f.zoom(QStringLiteral("4001"), QStringLiteral("4020"));
         QCOMPARE(f.window.chart().numPoints(), 20);
-        f.window.set_x_label_Click(1);
+        f.window.chooseXLabels(1);
         QCOMPARE(f.window.chart().label(1), QStringLiteral("4001"));
         QCOMPARE(f.window.chart().label(5), QStringLiteral("4005"));
-        f.window.set_x_label_Click(0);
+        f.window.chooseXLabels(0);
         QCOMPARE(f.window.chart().label(5), plotTime(4004) + QStringLiteral("  "));
         f.dialogs.asked.clear();
         f.zoom(QString());
@@ -453,7 +453,7 @@ private slots:
         f.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         f.openFile(file(QStringLiteral("pr.txt"), plotLines(300, valueText)));
-        f.window.Pgraphics_Click();
+        f.window.printChart();
         QCOMPARE(f.printer.documents.size(), 1);
         QCOMPARE(f.printer.documents[0].images.size(), 1);
         const QImage image = f.printer.documents[0].images[0];
@@ -475,8 +475,8 @@ private slots:
         QtPrinter printer(dialogs);
         PlotWindow window(link, dialogs, printer, &mainWindow);
         dialogs.fileAnswers.enqueue(file(QStringLiteral("pdf.txt"), plotLines(50, valueText)));
-        window.openfileforplot_Click();
-        window.Pgraphics_Click();
+        window.openPlotFile();
+        window.printChart();
         qunsetenv("QUORVANE_PRINT_PDF");
         QVERIFY(QFile::exists(pdf));
         const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
@@ -504,7 +504,7 @@ private slots:
         f.openFile(file(QStringLiteral("d.txt"), plotLines(200, valueText)));
         QApplication::processEvents();
         QVERIFY(linePixels(f.window.chartView()->grab().toImage()) > 300);
-        f.window.clear_graphics_Click();
+        f.window.clearChart();
         QApplication::processEvents();
         QCOMPARE(linePixels(f.window.chartView()->grab().toImage()), 0);
     }

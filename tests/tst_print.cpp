@@ -222,7 +222,7 @@ private slots:
         MainWindowFixture w(nullptr, &realPrinter);
         w.dialogs.messageAnswers << Dialogs::Answer::Yes;
         w.dialogs.inputAnswers << file;
-        w.window.FileName_Click();
+        w.window.askRecordingFile();
         w.action(QStringLiteral("Pdata"))->trigger();
 
         QStringList printed = textLines(pdf);

@@ -59,10 +59,10 @@ struct Run : MainWindowFixture {
         openMemoryPort();
         window.show();
         session().SetPolling(1);
-        window.displays().DigitalMeter_Click();
-        window.displays().AnalogMeter_Click();
-        window.displays().ReadOutRec_Click();
-        window.displays().RecMeter_Click();
+        window.displays().showDigital();
+        window.displays().showAnalog();
+        window.displays().showList();
+        window.displays().showStripChart();
     }
 
     // Everything one step left shown, as one line.
@@ -116,7 +116,7 @@ QStringList runScenario(Scenario::Kind kind, quint32 seed)
             run.session().readout().setLowerLimit(QString());
         }
         if (step == 90)
-            run.session().readout().Command1_Click();
+            run.session().readout().resetExtremes();
         if (step == 100)
             run.session().readout().setLowerLimit(QStringLiteral("30"));
         if (step % 45 == 30) {

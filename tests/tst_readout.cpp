@@ -172,7 +172,7 @@ private slots:
         ReadoutFixture f;
         f.boxes.setUnitBox(QStringLiteral("m/s"));
         f.boxes.setValueBox(QStringLiteral("5.00"));
-        f.readout.Command1_Click();
+        f.readout.resetExtremes();
         QCOMPARE(f.boxes.text(B::Minimum), QString());
         QCOMPARE(f.boxes.text(B::Maximum), QString());
         f.boxes.setValueBox(QStringLiteral("6.00")); // restarts both
@@ -263,24 +263,24 @@ private slots:
         f.boxes.setValueBox(QStringLiteral("12.0"));
         f.readout.setUpperLimit(QStringLiteral("10"));
         f.clock.seconds = 3600;
-        f.readout.Timer1_Timer();
+        f.readout.onSampleTick();
         QCOMPARE(f.boxes.warning().text(), QStringLiteral("OVER"));
         QVERIFY(f.boxes.warningVisible());
         QVERIFY(f.feed.calls.contains("over"));
 
         f.boxes.setValueBox(QStringLiteral("10.0"));
-        f.readout.Timer1_Timer();
+        f.readout.onSampleTick();
         QVERIFY(!f.boxes.warningVisible()); // no memory: hidden again at the next sample
 
         f.readout.setLowerLimit(QStringLiteral("20"));
         f.readout.setUpperLimit(QStringLiteral("5"));
-        f.readout.Timer1_Timer();
+        f.readout.onSampleTick();
         QCOMPARE(f.boxes.warning().text(), QStringLiteral("UNDER")); // UNDER wins
         QVERIFY(f.boxes.warningVisible());
 
         f.readout.setUpperLimit(QString());
         f.readout.setLowerLimit(QString()); // Cancel switches the limits off
-        f.readout.Timer1_Timer();
+        f.readout.onSampleTick();
         QVERIFY(!f.boxes.warningVisible());
     }
 
@@ -381,16 +381,16 @@ private slots:
         int samples = 0;
         QObject::connect(&f.readout, &Readout::sampleTaken, [&] { ++samples; });
         for (int tick = 0; tick < 6; ++tick) {
-            f.readout.Timer1_Timer();
+            f.readout.onSampleTick();
             f.clock.seconds += 1.0;
         }
         QCOMPARE(samples, 3);
 
         // A recording starting makes the next tick a sample.
-        f.readout.Timer1_Timer();
+        f.readout.onSampleTick();
         f.readout.sampleAtNextTick();
         samples = 0;
-        f.readout.Timer1_Timer();
+        f.readout.onSampleTick();
         QCOMPARE(samples, 1);
     }
 
@@ -408,7 +408,7 @@ private slots:
                 stamps << text;
         });
         for (int tick = 0; tick < 60; ++tick) {
-            const int interval = f.readout.Timer1_Timer();
+            const int interval = f.readout.onSampleTick();
             QVERIFY(interval >= 100 && interval <= 1100);
             f.clock.advance(interval / 1000.0);
         }
@@ -427,7 +427,7 @@ private slots:
         f.boxes.setTemperatureBox(QStringLiteral("25.3 C"));
         f.clock.seconds = 9 * 3600 + 5 * 60 + 7.04;
         f.feed.calls.clear();
-        f.readout.Timer1_Timer();
+        f.readout.onSampleTick();
         QCOMPARE(f.feed.calls,
                  QStringList({"sampleStarted", "line 09:05:07.0     m/s  45.00:  01.23    25.3 C    ",
                               "graph 09:05:07.0"}));
@@ -445,7 +445,7 @@ private slots:
     {
         Window w;
         w.dialogs.inputAnswers << QStringLiteral("2,7");
-        w.window.SampleRate_Click();
+        w.window.askSampleTime();
         QCOMPARE(w.dialogs.asked.size(), 1);
         const ScriptedDialogs::Asked &asked = w.dialogs.asked.first();
         QCOMPARE(asked.text, QStringLiteral("Enter the SAMPLING TIME in seconds\r\n\r\n( 1 < t < 32767)."));
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(asked.defaultText, QStringLiteral("1.0"));
         QCOMPARE(w.box(1), QStringLiteral("2.0 SEC"));
 
-        w.window.SampleRate_Click(); // Cancel
+        w.window.askSampleTime(); // Cancel
         QCOMPARE(w.dialogs.asked.last().defaultText, QStringLiteral("2.0"));
         QCOMPARE(w.box(1), QStringLiteral("2.0 SEC"));
     }
@@ -462,15 +462,15 @@ private slots:
     {
         Window w;
         w.dialogs.inputAnswers << QStringLiteral("12abc") << QStringLiteral("3");
-        w.window.SetUp_Click();
-        w.window.SetLow_Click();
+        w.window.askUpperLimit();
+        w.window.askLowerLimit();
         QCOMPARE(w.dialogs.asked[0].title, QStringLiteral("Input Upper limit"));
         QCOMPARE(w.dialogs.asked[0].text, QString());
         QCOMPARE(w.dialogs.asked[1].title, QStringLiteral("Input Lower limit"));
         QCOMPARE(w.box(15), QStringLiteral("12abc"));
         QCOMPARE(w.box(17), QStringLiteral("3"));
 
-        w.window.SetUp_Click(); // Cancel clears
+        w.window.askUpperLimit(); // Cancel clears
         QCOMPARE(w.dialogs.asked[2].defaultText, QStringLiteral("12abc"));
         QCOMPARE(w.box(15), QString());
     }
@@ -541,7 +541,7 @@ private slots:
         w.clock.seconds = 30.0;
         w.dialogs.onInput = [&] { w.session().sampleTick(); };
         w.dialogs.inputAnswers << QStringLiteral("4");
-        w.window.SampleRate_Click();
+        w.window.askSampleTime();
         QCOMPARE(w.box(3), QStringLiteral("00:00:30.0"));
         QCOMPARE(w.widget<QLabel>(QStringLiteral("Warning"))->text(), QStringLiteral("OVER"));
         QCOMPARE(w.box(1), QStringLiteral("4.0 SEC"));

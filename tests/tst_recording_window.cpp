@@ -63,7 +63,7 @@ struct Window : MainWindowFixture {
     void name(const QString &path)
     {
         dialogs.inputAnswers << path;
-        window.FileName_Click();
+        window.askRecordingFile();
     }
 
     QString path(const QString &name) const { return folder.filePath(name); }
@@ -145,7 +145,7 @@ private slots:
     {
         Window w;
         w.dialogs.inputAnswers << QStringLiteral("5");
-        w.window.SampleRate_Click();
+        w.window.askSampleTime();
         w.name(w.path(QStringLiteral("run.txt")));
         w.action(QStringLiteral("FileStart"))->trigger();
         QCOMPARE(w.globals.SampleTickCount, 4);
@@ -215,7 +215,7 @@ private slots:
         Window w;
         w.session().receptionTick();
         w.name(w.path(QStringLiteral("run.txt")));
-        w.window.FileName_Click(); // Cancel
+        w.window.askRecordingFile(); // Cancel
         // Print Data keeps its state, but with no file named it does nothing.
         QCOMPARE(w.menus(), (Menus{"&Name", true, false, false, true}));
         w.action(QStringLiteral("Pdata"))->trigger();
@@ -468,11 +468,11 @@ private slots:
             Services{comm, clock, dialogs, printer, [] { return PortNames({}, {}); }, folder.path()});
         MainWindow &window = startup.meterRec();
         dialogs.inputAnswers << folder.filePath(QStringLiteral("run.txt"));
-        window.FileName_Click();
-        window.FileStart_Click();
+        window.askRecordingFile();
+        window.startRecording();
         QVERIFY(startup.CHKSPEED().isVisible());
         QCOMPARE(startup.CHKSPEED().text(), QStringLiteral("Recording !"));
-        window.FileStop_Click();
+        window.stopRecording();
         QVERIFY(!startup.CHKSPEED().isVisible());
     }
 };

@@ -48,14 +48,14 @@ struct Fixture {
     void openFile(const QString &path)
     {
         dialogs.fileAnswers.enqueue(path);
-        window.openfileforplot_Click();
+        window.openPlotFile();
     }
 
     void zoom(const QString &start, const QString &end)
     {
         dialogs.inputAnswers.enqueue(start);
         dialogs.inputAnswers.enqueue(end);
-        window.ZoomIn_Click();
+        window.zoomIn();
     }
 
     QString summary() const
@@ -141,7 +141,7 @@ private slots:
                 report = action;
         QVERIFY(report);
         QVERIFY(!report->isEnabled());
-        window.report_Click(); // nothing to run, nothing shown
+        window.makeReport(); // nothing to run, nothing shown
         QVERIFY(dialogs.asked.isEmpty());
         int runs = 0;
         window.setReportCommand([&](QWidget *parent, const PlotReportSource &) {
@@ -160,9 +160,9 @@ private slots:
         Fixture f;
         f.openFile(path);
         QCOMPARE(f.summary(), QStringLiteral("Samples 5, min 1.00, mean 4.000, max 10.00 m/s"));
-        f.window.selectdata_Click(1);
+        f.window.selectField(1);
         QCOMPARE(f.summary(), QStringLiteral("Samples 5, min 25.3, mean 25.30, max 25.3 C"));
-        f.window.selectdata_Click(0);
+        f.window.selectField(0);
         f.zoom(QStringLiteral("2"), QStringLiteral("4"));
         QCOMPARE(f.summary(), QStringLiteral("Samples 3, min 2.00, mean 3.000, max 4.00 m/s"));
     }

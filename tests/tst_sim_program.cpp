@@ -253,12 +253,12 @@ void SimProgramTest::portChosenAgainKeepsReading()
         Program program(sim.devicePath());
         QTRY_VERIFY_WITH_TIMEOUT(sent.contains(program.boxes()), Patience);
         for (int again = 0; again < 3; ++again) {
-            program.w.window.port_number_Click(0);
+            program.w.window.choosePort(0);
             QVERIFY(program.w.dialogs.messages().isEmpty());
             const Boxes before = program.boxes();
             QTRY_VERIFY_WITH_TIMEOUT(program.boxes() != before && sent.contains(program.boxes()), Patience);
         }
-        program.w.window.quit_Click();
+        program.w.window.exitProgram();
         QVERIFY(!program.comm.isOpen());
     }
     Program next(sim.devicePath());

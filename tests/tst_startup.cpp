@@ -184,7 +184,7 @@ void StartupTest::portMenuSuccess()
     QCOMPARE(app.dialogs.messages().size(), 1); // only the start-up notice
 
     // Another port: the open one is closed first.
-    app.window().port_number_Click(6);
+    app.window().choosePort(6);
     QCOMPARE(app.comm.log, (QStringList{"open 2", "close", "open 7"}));
     QCOMPARE(app.menu("comm_port")->title(), QStringLiteral("COM 7"));
     QCOMPARE(app.commport(), QByteArray("7\r\n"));
@@ -194,7 +194,7 @@ void StartupTest::portMenuSuccess()
 void StartupTest::portMenuFailureReopensThePreviousPort()
 {
     App app(QByteArray("7\r\n"), {2});
-    app.window().port_number_Click(1);
+    app.window().choosePort(1);
     QCOMPARE(app.dialogs.messages(), QStringList{"COM 2 not available"});
     QCOMPARE(app.dialogs.asked.last().detail, QStringLiteral("/dev/memory2 is missing"));
     QCOMPARE(app.comm.log, (QStringList{"open 7", "close", "open 2", "open 7"}));
@@ -210,7 +210,7 @@ void StartupTest::portMenuFailureReopensThePreviousPort()
 void StartupTest::portMenuFailureWithoutPreviousPort()
 {
     App app(std::nullopt, {4});
-    app.window().port_number_Click(3);
+    app.window().choosePort(3);
     QCOMPARE(app.dialogs.messages(),
              (QStringList{"Select COM port from the OPTION menu", "COM 4 not available"}));
     QCOMPARE(app.comm.log, QStringList{"open 4"});
@@ -221,7 +221,7 @@ void StartupTest::portMenuFailureWithoutPreviousPort()
     QVERIFY(!app.commport());
 
     // The user then picks a port that works.
-    app.window().port_number_Click(0);
+    app.window().choosePort(0);
     QVERIFY(app.polling());
     QCOMPARE(app.commport(), QByteArray("1\r\n"));
 }
@@ -293,7 +293,7 @@ void StartupTest::closingTheWindowEndsLikeExit()
 void StartupTest::exitWithoutOpenPort()
 {
     App app(std::nullopt);
-    app.window().quit_Click();
+    app.window().exitProgram();
     QCOMPARE(app.exits, 1);
     QVERIFY(app.comm.log.isEmpty()); // nothing to close
 }

@@ -461,7 +461,7 @@ private slots:
         command(*c.graph, "Ymax")->trigger();
         for (int i = 0; i < 5; ++i)
             c.sample(QStringLiteral("10.00"));
-        c.graph->Form_DblClick();
+        c.graph->cycleGridColor();
         QCOMPARE(c.graph->cursor().pointIndex, 4);
 
         // A new sample time: the chart starts again with the same axis.
@@ -581,12 +581,12 @@ private slots:
         QVERIFY(sameColour(image.pixel(42, c.row(98)), ink));
 
         // A new grid colour for what is drawn from now on.
-        c.graph->Form_DblClick();
+        c.graph->cycleGridColor();
         QCOMPARE(c.graph->gridColor(), 8);
         c.sample(QStringLiteral("10.00"));
         QVERIFY(sameColour(c.pixel(200, 86), paletteColor(8)));
         for (int i = 0; i < 15; ++i)
-            c.graph->Form_DblClick();
+            c.graph->cycleGridColor();
         QCOMPARE(c.graph->gridColor(), 7);
     }
 

@@ -198,7 +198,7 @@ private slots:
         ListWindow list(reading, nullptr, currentLine);
         list.show();
         const QString line = QStringLiteral("09:05:07.0     ft/min  9999:  -OL    122.5 F    ");
-        list.Text1_Change(line);
+        list.addLine(line);
         auto *area = list.findChild<QWidget *>(QStringLiteral("ListArea"));
         QVERIFY(area);
         const int width = textWidth(list.font(), line + reading.FunctionText);

@@ -60,12 +60,12 @@ struct Fixture {
         child<QLineEdit>(QStringLiteral("Width"))->setText(diameter);
         child<QLineEdit>(QStringLiteral("DuctName"))->setText(QStringLiteral("Supply 1"));
         dialogs.fileAnswers.enqueue(file);
-        window.Plan_Click();
+        window.planTraverse();
     }
     // One point taken with the given readings.
     void takePoint(std::initializer_list<int> readings)
     {
-        window.Take_Click();
+        window.takePoint();
         for (int value : readings)
             velocity(value);
         window.take().dwellElapsed();
@@ -122,7 +122,7 @@ void TestTraverseWindow::planTakeSkipTypeAndRedo()
     QCOMPARE(f.window.currentIndex(), 0);
 
     f.velocity(500);
-    f.window.Take_Click();
+    f.window.takePoint();
     QVERIFY(f.window.take().running());
     QVERIFY(!f.child<QPushButton>(QStringLiteral("Take"))->isEnabled());
     for (int v : {480, 520, 500})
@@ -136,17 +136,17 @@ void TestTraverseWindow::planTakeSkipTypeAndRedo()
     QCOMPARE(table->item(1, 0)->background().color(), QColor(255, 236, 140));
     QVERIFY(readAll(file).contains("\r\nA,1,6.4,taken,5,m/s,4.8,5.2,3,25.3,C,"));
 
-    f.window.Skip_Click();
+    f.window.skipPoint();
     QCOMPARE(f.cell(1, State), QStringLiteral("skipped"));
     f.dialogs.inputAnswers.enqueue(QStringLiteral("6,5"));
-    f.window.TypeValue_Click();
+    f.window.askPointValue();
     QCOMPARE(f.dialogs.asked.last().text, QStringLiteral("Velocity at A3 in m/s:"));
     QCOMPARE(f.cell(2, Velocity), QStringLiteral("6.50 m/s"));
     QCOMPARE(f.cell(2, State), QStringLiteral("manual"));
     QCOMPARE(f.window.currentIndex(), 3);
 
     // Redo: the last point done (A3) taken again from the meter.
-    f.window.Redo_Click();
+    f.window.redoPoint();
     f.velocity(700);
     f.window.take().dwellElapsed();
     QCOMPARE(f.cell(2, Velocity), QStringLiteral("7.00 m/s"));
@@ -303,7 +303,7 @@ void TestTraverseWindow::newPlanDropsTheOldOnesState()
     f.child<QLineEdit>(QStringLiteral("Width"))->setText(QStringLiteral("600"));
     f.child<QLineEdit>(QStringLiteral("Height"))->setText(QStringLiteral("400"));
     f.dialogs.fileAnswers.enqueue(f.folder.filePath(QStringLiteral("first.csv")));
-    f.window.Plan_Click();
+    f.window.planTraverse();
     QVERIFY(f.window.traverse());
     f.velocity(500);
     f.takePoint({500, 510, 520});
@@ -327,7 +327,7 @@ void TestTraverseWindow::takeEndedByOverload()
     const QString file = f.folder.filePath(QStringLiteral("ol.csv"));
     f.plan(QStringLiteral("300"), file);
     f.velocity(500);
-    f.window.Take_Click();
+    f.window.takePoint();
     f.velocity(505);
     Status overload;
     overload.flag1 = 0x10;
@@ -355,7 +355,7 @@ void TestTraverseWindow::flowUnitIsNamed()
         QStringLiteral("The meter shows a flow (CMM): switch it to a velocity unit (m/s, ft/min, "
                        "knots, km/hr, MPH) for a traverse.");
     QCOMPARE(f.window.message(), expected);
-    f.window.Take_Click();
+    f.window.takePoint();
     QVERIFY(!f.window.take().running());
     QCOMPARE(f.window.message(), expected);
     // Back in a velocity unit the note goes.
@@ -412,7 +412,7 @@ void TestTraverseWindow::formErrorsWriteNothing()
     f.child<QSpinBox>(QStringLiteral("PointsPerLine"))->setValue(points);
     f.child<QLineEdit>(QStringLiteral("Dwell"))->setText(dwell);
     f.dialogs.fileAnswers.enqueue(f.folder.filePath(QStringLiteral("never.csv")));
-    f.window.Plan_Click();
+    f.window.planTraverse();
     QCOMPARE(f.dialogs.messages(), QStringList{message});
     QCOMPARE(f.dialogs.fileAnswers.size(), 1); // no file was asked for
     QVERIFY(!f.window.traverse());
@@ -427,12 +427,12 @@ void TestTraverseWindow::reopenedToFinish()
     f.velocity(500);
     f.takePoint({500});
     f.takePoint({600});
-    f.window.Finish_Click();
+    f.window.saveResult();
     QVERIFY(TraverseFile::load(file).hasResults);
 
     Fixture later;
     later.dialogs.fileAnswers.enqueue(file);
-    later.window.Open_Click();
+    later.window.openTraverse();
     QVERIFY(later.window.traverse());
     QCOMPARE(later.cell(0, Velocity), QStringLiteral("5.00 m/s"));
     QCOMPARE(later.cell(1, Velocity), QStringLiteral("6.00 m/s"));
@@ -451,7 +451,7 @@ void TestTraverseWindow::reopenedToFinish()
     const QString other = f.folder.filePath(QStringLiteral("other.txt"));
     writeFile(other, "hello\r\n");
     later.dialogs.fileAnswers.enqueue(other);
-    later.window.Open_Click();
+    later.window.openTraverse();
     QCOMPARE(later.dialogs.messages().last(),
              QStringLiteral("%1 is not a traverse file: its first line must be \"Quorvane duct traverse\".")
                  .arg(other));
@@ -522,11 +522,11 @@ void TestTraverseWindow::openedFromTheDisplayMenuWhileRecording()
     QVERIFY(window->isWindow());
     m.dialogs.fileAnswers.enqueue(m.folder.filePath(QStringLiteral("t.csv")));
     namedChild<QLineEdit>(*window, QStringLiteral("Width"))->setText(QStringLiteral("250"));
-    window->Plan_Click();
+    window->planTraverse();
     QVERIFY(window->traverse());
 
     // While a point is taken the readout, the recording and the sample ticks go on.
-    window->Take_Click();
+    window->takePoint();
     QVERIFY(window->take().running());
     for (int second = 1; second <= 3; ++second) {
         m.receive(velocityFrame({0, 5, 1, second}));
@@ -559,7 +559,7 @@ void TestTraverseWindow::show()
     f.child<QLineEdit>(QStringLiteral("Design"))->setText(QStringLiteral("9000"));
     f.child<QLineEdit>(QStringLiteral("DuctName"))->setText(QStringLiteral("AHU-2 supply"));
     f.dialogs.fileAnswers.enqueue(f.folder.filePath(QStringLiteral("ahu2.csv")));
-    f.window.Plan_Click();
+    f.window.planTraverse();
     QCOMPARE(f.window.traverse()->pointCount(), 30);
     for (int i = 0; i < 17; ++i) {
         const int middle = std::abs(i % 5 - 2);
@@ -569,7 +569,7 @@ void TestTraverseWindow::show()
     QVERIFY(f.child<QLabel>(QStringLiteral("Result"))
                 ->text()
                 .contains(QStringLiteral(": incomplete: no result")));
-    f.window.Take_Click();
+    f.window.takePoint();
     f.velocity(601);
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));

@@ -219,7 +219,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         dialogs.fileAnswers << path;
-        window.OpenViewFile_Click();
+        window.openFile();
         QCOMPARE(counters(window), (QStringList{"1", "20", "71", "1", "1"}));
         QVERIFY(window.Command1[1]->isVisible());
 
@@ -231,10 +231,10 @@ private slots:
         QVERIFY(window.Command1[0]->isVisible() && window.Command1[0]->isEnabled());
         QVERIFY(window.Command1[1]->isVisible() && window.Command1[1]->isEnabled());
 
-        window.Command1_Click(1);
+        window.pageBlock(1);
         QCOMPARE(counters(window), (QStringList{"3", "50", "71", "3", "41"}));
         QVERIFY(!window.Command1[1]->isVisible());
-        window.Command1_Click(0);
+        window.pageBlock(0);
         QCOMPARE(counters(window), (QStringList{"3", "50", "71", "2", "21"}));
 
         // The scroll bar shifts the 17 rows in view only.
@@ -280,11 +280,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         dialogs.fileAnswers << path;
-        window.OpenViewFile_Click();
+        window.openFile();
         window.List1->scrollToItem(window.List1->item(30), QAbstractItemView::PositionAtTop);
         QCOMPARE(window.topRow(), 30);
         window.HScroll1->setValue(3);
-        window.List1_Click();
+        window.onRowClicked();
         QCOMPARE(window.topRow(), 30);
         QCOMPARE(window.Panel3D1[9]->text(), QStringLiteral("31"));
         QCOMPARE(listTexts(window.List1), linesFrom(contents, 3));
@@ -303,7 +303,7 @@ private slots:
         bool readingShown = false;
         QTimer::singleShot(0, &window, [&] { readingShown = window.Panel3D3->isVisible(); });
         dialogs.fileAnswers << path;
-        window.OpenViewFile_Click();
+        window.openFile();
         QVERIFY(readingShown);
         QVERIFY(window.Panel3D3->isHidden());
 
@@ -311,14 +311,14 @@ private slots:
         QTimer::singleShot(0, &window, [&] {
             readingShown = window.Panel3D3->isVisible() && !window.Command1[1]->isEnabled();
         });
-        window.Command1_Click(1);
+        window.pageBlock(1);
         QVERIFY(readingShown);
 
         PrintWindow *print = window.printWindow();
-        window.PrintList_Click();
+        window.showPrintWindow();
         bool printingShown = false;
         QTimer::singleShot(0, print, [&] { printingShown = print->Panel3D1->isVisible(); });
-        print->Command3D1_Click(0);
+        print->onButtonClicked(0);
         QVERIFY(printingShown);
         QVERIFY(print->Panel3D1->isHidden());
         QCOMPARE(printer.documents.size(), 1);
@@ -334,11 +334,11 @@ private slots:
         RecordingPrinter printer;
         FileViewer window(dialogs, printer, nullptr, 1);
         dialogs.fileAnswers << path;
-        window.OpenViewFile_Click();
+        window.openFile();
         for (int b = 2; b <= 199; ++b)
-            window.Command1_Click(1);
+            window.pageBlock(1);
         QCOMPARE(window.Panel3D1[7]->text(), QStringLiteral("199"));
-        window.Command1_Click(1);
+        window.pageBlock(1);
         QCOMPARE(dialogs.messages(), QStringList{"Can not display more data"});
         QCOMPARE(dialogs.asked.last().buttons, Dialogs::Buttons::Ok);
         QCOMPARE(window.Panel3D1[7]->text(), QStringLiteral("199"));
@@ -349,7 +349,7 @@ private slots:
         const QString wide = dir.filePath(QStringLiteral("wide.txt"));
         writeFile(wide, QByteArray(253, 'w') + "\r\n");
         dialogs.fileAnswers << wide;
-        window.OpenViewFile_Click();
+        window.openFile();
         QCOMPARE(dialogs.messages().last(), QStringLiteral("Can't not display Record length > 255 bytes"));
         QCOMPARE(listTexts(window.List1), QStringList{QString(253, u'w')});
         QCOMPARE(counters(window), (QStringList{"199", "199", "71", "199", "199"}));
@@ -357,7 +357,7 @@ private slots:
         QVERIFY(window.Command1[1]->isHidden());
 
         dialogs.fileAnswers << dir.filePath(QStringLiteral("gone.txt"));
-        window.OpenViewFile_Click();
+        window.openFile();
         QCOMPARE(dialogs.messages().last(), QStringLiteral("File not found"));
         QVERIFY(window.List1->count() == 0);
     }
@@ -387,7 +387,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         dialogs.fileAnswers << path;
-        window.OpenViewFile_Click();
+        window.openFile();
         window.HScroll1->setValue(5); // rows in view from column 5
         window.List1->item(3)->setSelected(true);
         window.List1->item(18)->setSelected(true);
@@ -426,27 +426,27 @@ private slots:
         PrintWindow *print = window.printWindow();
 
         // No file opened yet.
-        window.PrintList_Click();
-        print->Command3D1_Click(0);
+        window.showPrintWindow();
+        print->onButtonClicked(0);
         QCOMPARE(dialogs.messages(), QStringList{"Bad file name"});
         QVERIFY(!print->isVisible());
         QVERIFY(printer.documents.isEmpty());
 
         // Cancel keeps the option for the next time.
         dialogs.fileAnswers << path;
-        window.OpenViewFile_Click();
-        window.PrintList_Click();
-        print->Option3D1_Click(1);
-        print->Command3D1_Click(1);
+        window.openFile();
+        window.showPrintWindow();
+        print->chooseOption(1);
+        print->onButtonClicked(1);
         QVERIFY(!print->isVisible());
         QVERIFY(printer.documents.isEmpty());
-        window.PrintList_Click();
+        window.showPrintWindow();
         QCOMPARE(print->option(), PrintOption::CurrentBlock);
         QVERIFY(print->Option3D1[1]->isChecked());
 
         // A printer failure hides the window without a message of its own.
         printer.endDocResult = false;
-        print->Command3D1_Click(0);
+        print->onButtonClicked(0);
         QVERIFY(!print->isVisible());
         QCOMPARE(printer.documents.size(), 1);
         QCOMPARE(dialogs.messages().size(), 1);
@@ -454,9 +454,9 @@ private slots:
         // The file went away after it was opened.
         printer.endDocResult = true;
         QVERIFY(QFile::remove(path));
-        window.PrintList_Click();
-        print->Option3D1_Click(0);
-        print->Command3D1_Click(0);
+        window.showPrintWindow();
+        print->chooseOption(0);
+        print->onButtonClicked(0);
         QCOMPARE(dialogs.messages().last(), QStringLiteral("File not found"));
         QVERIFY(!print->isVisible());
         QCOMPARE(printer.documents.size(), 1);

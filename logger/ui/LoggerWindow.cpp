@@ -57,7 +57,7 @@ LoggerWindow::LoggerWindow(LinkControl &link, Dialogs &dialogs, StatusNotice &st
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     Exit_logger = file->addAction(QStringLiteral("E&xit"));
-    connect(Exit_logger, &QAction::triggered, this, &LoggerWindow::Exit_logger_Click);
+    connect(Exit_logger, &QAction::triggered, this, &LoggerWindow::exitLogger);
 
     auto *client = new QWidget(this);
     colorWidget(client, Qt::white, Qt::black);
@@ -129,7 +129,7 @@ LoggerWindow::LoggerWindow(LinkControl &link, Dialogs &dialogs, StatusNotice &st
     buttonPalette.setColor(QPalette::Button, LightBlue);
     Read_All->setPalette(buttonPalette);
     Read_All->setAutoFillBackground(true);
-    connect(Read_All, &QPushButton::clicked, this, &LoggerWindow::Read_all_click);
+    connect(Read_All, &QPushButton::clicked, this, &LoggerWindow::startDownload);
 
     note(QStringLiteral("You have 10 seconds to press the key of \"D. LOAD\" (number 5) after file name is "
                         "entered."),
@@ -164,7 +164,7 @@ bool LoggerWindow::isDownloading() const
     return m_portTaken;
 }
 
-void LoggerWindow::Exit_logger_Click()
+void LoggerWindow::exitLogger()
 {
     cancelDownload();
     hide();
@@ -196,7 +196,7 @@ void LoggerWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void LoggerWindow::Read_all_click()
+void LoggerWindow::startDownload()
 {
     if (m_portTaken)
         return;

@@ -45,8 +45,8 @@ public:
     const LoggerHeader &header() const { return m_header; }
 
 public slots:
-    void Read_all_click();
-    void Exit_logger_Click();
+    void startDownload();
+    void exitLogger();
     // Esc, Exit and closing the window do the same during a download: it ends
     // at once, with the port given back and nothing written.
     void cancelDownload();

@@ -47,39 +47,39 @@ PlotWindow::PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QW
         return action;
     };
     QMenu *file = m_menus->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("&Open"), [this] { openfileforplot_Click(); });
-    m_report = add(file, QStringLiteral("&Report..."), [this] { report_Click(); });
+    add(file, QStringLiteral("&Open"), [this] { openPlotFile(); });
+    m_report = add(file, QStringLiteral("&Report..."), [this] { makeReport(); });
     m_report->setEnabled(false);
-    add(file, QStringLiteral("E&xit"), [this] { exit_plot_Click(); });
+    add(file, QStringLiteral("E&xit"), [this] { exitPlot(); });
     QMenu *select = m_menus->addMenu(QStringLiteral("Se&Lect"));
     const QStringList fields = {QStringLiteral("Velocity/Flow"), QStringLiteral("Temperature/Area")};
     for (int i = 0; i < fields.size(); ++i)
-        add(select, fields[i], [this, i] { selectdata_Click(i); });
+        add(select, fields[i], [this, i] { selectField(i); });
     QMenu *scale = m_menus->addMenu(QStringLiteral("&Scale"));
     const QStringList scales = {QStringLiteral("Auto"), QStringLiteral("Ymin"), QStringLiteral("Ymax")};
     for (int i = 0; i < scales.size(); ++i)
-        add(scale, scales[i], [this, i] { set_scale_Click(i); });
+        add(scale, scales[i], [this, i] { chooseScale(i); });
     QMenu *xlabel = m_menus->addMenu(QStringLiteral("&X Label"));
     const QStringList labels = {QStringLiteral("Time"), QStringLiteral("Sequence")};
     for (int i = 0; i < labels.size(); ++i)
-        add(xlabel, labels[i], [this, i] { set_x_label_Click(i); });
+        add(xlabel, labels[i], [this, i] { chooseXLabels(i); });
     QMenu *title = m_menus->addMenu(QStringLiteral("&Title"));
     const QStringList titles = {QStringLiteral("X axis"),     QStringLiteral("Y axis"),
                                 QStringLiteral("Graph"),      QStringLiteral("No X title"),
                                 QStringLiteral("No Y title"), QStringLiteral("No Graph Title")};
     for (int i = 0; i < titles.size(); ++i)
-        add(title, titles[i], [this, i] { set_title_Click(i); });
+        add(title, titles[i], [this, i] { chooseTitle(i); });
     QMenu *grid = m_menus->addMenu(QStringLiteral("&Grid"));
     const QStringList grids = {QStringLiteral("None"), QStringLiteral("Horizontal"),
                                QStringLiteral("Vertical"), QStringLiteral("Both")};
     for (int i = 0; i < grids.size(); ++i)
-        add(grid, grids[i], [this, i] { set_grid_Click(i); });
+        add(grid, grids[i], [this, i] { chooseGrid(i); });
     m_zoom = m_menus->addAction(QStringLiteral("&Zoom"));
-    connect(m_zoom, &QAction::triggered, this, [this] { ZoomIn_Click(); });
+    connect(m_zoom, &QAction::triggered, this, [this] { zoomIn(); });
     connect(m_menus->addAction(QStringLiteral("&Clear")), &QAction::triggered, this,
-            [this] { clear_graphics_Click(); });
+            [this] { clearChart(); });
     connect(m_menus->addAction(QStringLiteral("&Print")), &QAction::triggered, this,
-            [this] { Pgraphics_Click(); });
+            [this] { printChart(); });
 
     m_qchart = new QChart;
     m_view = new QChartView(m_qchart, this);
@@ -105,7 +105,7 @@ PlotWindow::PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QW
     unitLayout->addWidget(unitLabel);
     unitLayout->addWidget(m_units);
     unitLayout->addStretch();
-    connect(m_units, &QComboBox::activated, this, [this](int index) { unit_Click(index); });
+    connect(m_units, &QComboBox::activated, this, [this](int index) { chooseUnit(index); });
     m_unitRow->hide();
     layout->addWidget(m_unitRow);
     layout->addWidget(m_view);
@@ -137,10 +137,10 @@ PlotWindow::PlotWindow(LinkControl &link, Dialogs &dialogs, Printer &printer, QW
     const QPoint corner(690 / TwipsPerPixel, 2145 / TwipsPerPixel);
     resize(WindowStart::clientSizeInside(QSize(7920 / TwipsPerPixel, 4275 / TwipsPerPixel), corner));
     move(WindowStart::framePosition(corner, size()));
-    formLoad();
+    resetPlot();
 }
 
-void PlotWindow::formLoad()
+void PlotWindow::resetPlot()
 {
     m_state.timeLabels.clear();
     m_state.labelInterval = 0;
@@ -161,7 +161,7 @@ void PlotWindow::open()
 {
     m_link.SetLinkPolling(0);
     if (!m_loaded)
-        formLoad();
+        resetPlot();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -228,7 +228,7 @@ void PlotWindow::updateUnits()
     m_unitRow->setVisible(m_state.units.size() > 1);
 }
 
-void PlotWindow::unit_Click(int index)
+void PlotWindow::chooseUnit(int index)
 {
     if (index < 0 || index >= m_state.units.size() || m_state.plotFileName.isEmpty())
         return;
@@ -306,13 +306,13 @@ void PlotWindow::setReportCommand(ReportCommand command)
     m_report->setEnabled(bool(m_reportCommand));
 }
 
-void PlotWindow::report_Click()
+void PlotWindow::makeReport()
 {
     if (m_reportCommand)
         m_reportCommand(this, reportSource());
 }
 
-void PlotWindow::openfileforplot_Click()
+void PlotWindow::openPlotFile()
 {
     // Every file is offered: recordings carry whatever name the user gave them,
     // and the dialog reads "*.*" as every file, with or without a dot.
@@ -325,13 +325,13 @@ void PlotWindow::openfileforplot_Click()
     loadPlotFile();
 }
 
-void PlotWindow::exit_plot_Click()
+void PlotWindow::exitPlot()
 {
     m_link.SetPolling(1);
     hide();
 }
 
-void PlotWindow::selectdata_Click(int index)
+void PlotWindow::selectField(int index)
 {
     // The other field has units of its own: its first is plotted.
     m_state.unit.clear();
@@ -346,7 +346,7 @@ void PlotWindow::selectdata_Click(int index)
         loadPlotFile();
 }
 
-void PlotWindow::set_scale_Click(int index)
+void PlotWindow::chooseScale(int index)
 {
     if (index == 0) {
         m_chart.yAxisStyle = ChartModel::YAxisAuto;
@@ -364,13 +364,13 @@ void PlotWindow::set_scale_Click(int index)
     redraw();
 }
 
-void PlotWindow::set_x_label_Click(int index)
+void PlotWindow::chooseXLabels(int index)
 {
     applyXLabels(m_state, m_chart, index == 1 ? XLabels::Sequence : XLabels::Time);
     redraw();
 }
 
-void PlotWindow::set_title_Click(int index)
+void PlotWindow::chooseTitle(int index)
 {
     auto ask = [this](const QString &prompt, const QString &title, QString &target) {
         const QString answer = m_dialogs.inputBox(this, prompt, title, target);
@@ -402,7 +402,7 @@ void PlotWindow::set_title_Click(int index)
     redraw();
 }
 
-void PlotWindow::set_grid_Click(int index)
+void PlotWindow::chooseGrid(int index)
 {
     if (index >= ChartModel::GridNone && index <= ChartModel::GridBoth)
         m_chart.gridStyle = index;
@@ -412,7 +412,7 @@ void PlotWindow::set_grid_Click(int index)
     redraw();
 }
 
-void PlotWindow::ZoomIn_Click()
+void PlotWindow::zoomIn()
 {
     if (!m_zoom->isEnabled())
         return;
@@ -443,13 +443,13 @@ void PlotWindow::ZoomIn_Click()
     applyRead(ReadPlotRange(m_state, start, end - start + 1, [this] { showProcessing(true); }));
 }
 
-void PlotWindow::clear_graphics_Click()
+void PlotWindow::clearChart()
 {
     m_chart.resetData();
     redraw();
 }
 
-void PlotWindow::Pgraphics_Click()
+void PlotWindow::printChart()
 {
     m_link.SetPolling(0);
     const QSize size = m_view->size().isEmpty() ? QSize(528, 241) : m_view->size();

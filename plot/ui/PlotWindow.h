@@ -57,20 +57,20 @@ public slots:
     // File, "&Plot Data from File" of the main window.
     void open();
 
-    void openfileforplot_Click();
-    void exit_plot_Click();
-    void selectdata_Click(int index);
-    void set_scale_Click(int index);
-    void set_x_label_Click(int index);
-    void set_title_Click(int index);
-    void set_grid_Click(int index);
-    void ZoomIn_Click();
-    void clear_graphics_Click();
-    void Pgraphics_Click();
+    void openPlotFile();
+    void exitPlot();
+    void selectField(int index);
+    void chooseScale(int index);
+    void chooseXLabels(int index);
+    void chooseTitle(int index);
+    void chooseGrid(int index);
+    void zoomIn();
+    void clearChart();
+    void printChart();
     // File, Report...: the report of the file or the range on the screen.
-    void report_Click();
+    void makeReport();
     // The unit chooser: the records of another unit plotted, the range kept.
-    void unit_Click(int index);
+    void chooseUnit(int index);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -79,7 +79,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void formLoad();
+    void resetPlot();
     void loadPlotFile();
     void applyRead(const PlotRead &read);
     void redraw();

@@ -116,11 +116,11 @@ TraverseWindow::TraverseWindow(LiveSession &session, Dialogs &dialogs, QWidget *
     m_skipButton = button("Skip", QStringLiteral("&Skip"));
     m_typeButton = button("TypeValue", QStringLiteral("T&ype a value..."));
     m_finishButton = button("Finish", QStringLiteral("Sa&ve result"));
-    connect(m_takeButton, &QPushButton::clicked, this, &TraverseWindow::Take_Click);
-    connect(m_redoButton, &QPushButton::clicked, this, &TraverseWindow::Redo_Click);
-    connect(m_skipButton, &QPushButton::clicked, this, &TraverseWindow::Skip_Click);
-    connect(m_typeButton, &QPushButton::clicked, this, &TraverseWindow::TypeValue_Click);
-    connect(m_finishButton, &QPushButton::clicked, this, &TraverseWindow::Finish_Click);
+    connect(m_takeButton, &QPushButton::clicked, this, &TraverseWindow::takePoint);
+    connect(m_redoButton, &QPushButton::clicked, this, &TraverseWindow::redoPoint);
+    connect(m_skipButton, &QPushButton::clicked, this, &TraverseWindow::skipPoint);
+    connect(m_typeButton, &QPushButton::clicked, this, &TraverseWindow::askPointValue);
+    connect(m_finishButton, &QPushButton::clicked, this, &TraverseWindow::saveResult);
 
     // A hand holding a probe presses the big keys. A button reached by Tab takes
     // them as every button does; the form's fields keep them.
@@ -134,7 +134,7 @@ TraverseWindow::TraverseWindow(LiveSession &session, Dialogs &dialogs, QWidget *
                 return;
             }
             if (!focus || !m_form->isAncestorOf(focus))
-                Take_Click();
+                takePoint();
         });
     }
 
@@ -236,8 +236,8 @@ void TraverseWindow::buildForm(QWidget *form)
     row->addWidget(plan);
     row->addWidget(open);
     layout->addRow(row);
-    connect(plan, &QPushButton::clicked, this, &TraverseWindow::Plan_Click);
-    connect(open, &QPushButton::clicked, this, &TraverseWindow::Open_Click);
+    connect(plan, &QPushButton::clicked, this, &TraverseWindow::planTraverse);
+    connect(open, &QPushButton::clicked, this, &TraverseWindow::openTraverse);
     connect(m_shape, &QComboBox::currentIndexChanged, this, &TraverseWindow::showShape);
     connect(m_unit, &QComboBox::currentIndexChanged, this, &TraverseWindow::showShape);
     showShape();
@@ -336,7 +336,7 @@ void TraverseWindow::showSetup(const TraverseSetup &setup)
     m_tolerance->setText(QString::number(setup.tolerancePercent, 'g', 10));
 }
 
-void TraverseWindow::Plan_Click()
+void TraverseWindow::planTraverse()
 {
     if (m_run.running())
         return;
@@ -359,7 +359,7 @@ void TraverseWindow::Plan_Click()
     m_name->setText(setup->name);
 }
 
-void TraverseWindow::Open_Click()
+void TraverseWindow::openTraverse()
 {
     if (m_run.running())
         return;
@@ -409,7 +409,7 @@ void TraverseWindow::selectPoint(int index)
     m_run.choose(index);
 }
 
-void TraverseWindow::Take_Click()
+void TraverseWindow::takePoint()
 {
     if (m_run.running())
         return;
@@ -425,7 +425,7 @@ void TraverseWindow::Take_Click()
     startTake(m_run.current());
 }
 
-void TraverseWindow::Redo_Click()
+void TraverseWindow::redoPoint()
 {
     if (m_run.running() || !m_run.started())
         return;
@@ -486,10 +486,10 @@ void TraverseWindow::pointDone()
 {
     // The last point saved: the result follows in the file.
     if (m_run.current() < 0 && !m_run.unsaved())
-        Finish_Click();
+        saveResult();
 }
 
-void TraverseWindow::Skip_Click()
+void TraverseWindow::skipPoint()
 {
     const int index = m_run.skip();
     if (index < 0)
@@ -498,7 +498,7 @@ void TraverseWindow::Skip_Click()
     say(QStringLiteral("%1 skipped.").arg(pointName(index)), false);
 }
 
-void TraverseWindow::TypeValue_Click()
+void TraverseWindow::askPointValue()
 {
     if (m_run.running() || !m_run.started() || m_run.current() < 0)
         return;
@@ -524,7 +524,7 @@ void TraverseWindow::TypeValue_Click()
         false);
 }
 
-void TraverseWindow::Finish_Click()
+void TraverseWindow::saveResult()
 {
     if (!m_run.started() || m_run.running())
         return;

@@ -33,13 +33,13 @@ public:
     ~TraverseWindow() override;
 
     // The buttons' handlers.
-    void Plan_Click();
-    void Open_Click();
-    void Take_Click();
-    void Redo_Click();
-    void Skip_Click();
-    void TypeValue_Click();
-    void Finish_Click();
+    void planTraverse();
+    void openTraverse();
+    void takePoint();
+    void redoPoint();
+    void skipPoint();
+    void askPointValue();
+    void saveResult();
     // A row of the table chosen: that point is the next to take.
     void selectPoint(int index);
 

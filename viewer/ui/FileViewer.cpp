@@ -37,9 +37,9 @@ FileViewer::FileViewer(Dialogs &dialogs, Printer &printer, QWidget *parent, int 
     PrintList = FileMenu->addAction(QStringLiteral("&Print"));
     FileMenu->addSeparator();
     ExitFile = FileMenu->addAction(QStringLiteral("E&xit"));
-    connect(OpenViewFile, &QAction::triggered, this, &FileViewer::OpenViewFile_Click);
-    connect(PrintList, &QAction::triggered, this, &FileViewer::PrintList_Click);
-    connect(ExitFile, &QAction::triggered, this, &FileViewer::ExitFile_Click);
+    connect(OpenViewFile, &QAction::triggered, this, &FileViewer::openFile);
+    connect(PrintList, &QAction::triggered, this, &FileViewer::showPrintWindow);
+    connect(ExitFile, &QAction::triggered, this, &FileViewer::exitViewer);
 
     auto *client = new QWidget(this);
     client->setFixedSize(twips(7365), twips(5025));
@@ -83,7 +83,7 @@ void FileViewer::buildControls(QWidget *client)
     List1->clear();
     List1->setGeometry(twips(300), twips(150), twips(4725), BlockView::RowsInView * rowHeight + frame);
     // After the list's own click handling, which a refill must not pull the rows from under.
-    connect(List1, &QListWidget::itemClicked, this, &FileViewer::List1_Click, Qt::QueuedConnection);
+    connect(List1, &QListWidget::itemClicked, this, &FileViewer::onRowClicked, Qt::QueuedConnection);
 
     const int belowList = List1->geometry().bottom() + 1;
     HScroll1 = new QScrollBar(Qt::Horizontal, client);
@@ -92,7 +92,7 @@ void FileViewer::buildControls(QWidget *client)
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(5);
     HScroll1->setValue(1);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &FileViewer::HScroll1_Change);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &FileViewer::onScrolled);
     Panel3D2 = new Panel3D(QString(), QRect(twips(4770), belowList, twips(255), twips(255)), client);
 
     const QString headings[5] = {QStringLiteral("Blocks Read"), QStringLiteral("Records Read"),
@@ -122,7 +122,7 @@ void FileViewer::buildControls(QWidget *client)
     Command1[1]->setGeometry(twipsRect(5550, 4290, 1515, 555));
     for (int i = 0; i < 2; ++i) {
         Command1[i]->hide();
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { pageBlock(i); });
     }
 
     Label1 = new QLabel(client);
@@ -140,7 +140,7 @@ int FileViewer::topRow() const
     return top.isValid() ? top.row() : 0;
 }
 
-void FileViewer::OpenViewFile_Click()
+void FileViewer::openFile()
 {
     const QString path =
         m_dialogs.openFileName(this, QStringLiteral("Open"), QStringLiteral("All Files (*.*)"));
@@ -167,7 +167,7 @@ void FileViewer::OpenViewFile_Click()
     showState();
 }
 
-void FileViewer::Command1_Click(int index)
+void FileViewer::pageBlock(int index)
 {
     Command1[0]->setEnabled(false);
     Command1[1]->setEnabled(false);
@@ -187,7 +187,7 @@ void FileViewer::Command1_Click(int index)
     Command1[1]->setEnabled(true);
 }
 
-void FileViewer::HScroll1_Change()
+void FileViewer::onScrolled()
 {
     const BlockView::Shift shift = m_view.scrollTo(HScroll1->value(), topRow());
     for (int row : shift.changedRows)
@@ -195,7 +195,7 @@ void FileViewer::HScroll1_Change()
     tell(shift.notice);
 }
 
-void FileViewer::List1_Click()
+void FileViewer::onRowClicked()
 {
     const int top = topRow();
     const BlockView::ClickResult result = m_view.click(List1->currentRow(), top, HScroll1->value());
@@ -204,13 +204,13 @@ void FileViewer::List1_Click()
         if (top < List1->count())
             List1->scrollToItem(List1->item(top), QAbstractItemView::PositionAtTop);
     }
-    m_printFile->Option3D1_Click(int(PrintOption::SelectedData));
+    m_printFile->chooseOption(int(PrintOption::SelectedData));
     Panel3D1[9]->setText(counterText(m_view.counters().selectedRecord));
     Label1->setText(m_view.recordText());
     tell(result.notice);
 }
 
-void FileViewer::PrintList_Click()
+void FileViewer::showPrintWindow()
 {
     m_printFile->setFileName(m_view.fileName());
     m_printFile->show();
@@ -218,7 +218,7 @@ void FileViewer::PrintList_Click()
     m_printFile->activateWindow();
 }
 
-void FileViewer::ExitFile_Click()
+void FileViewer::exitViewer()
 {
     hide();
 }

@@ -38,12 +38,12 @@ public:
 
     // The handlers of the menu, the buttons (0 "Preivous Block", 1 "More
     // Blocks..."), the scroll bar and the list.
-    void OpenViewFile_Click();
-    void PrintList_Click();
-    void ExitFile_Click();
-    void Command1_Click(int index);
-    void HScroll1_Change();
-    void List1_Click();
+    void openFile();
+    void showPrintWindow();
+    void exitViewer();
+    void pageBlock(int index);
+    void onScrolled();
+    void onRowClicked();
 
     QMenu *FileMenu = nullptr;
     QAction *OpenViewFile = nullptr;

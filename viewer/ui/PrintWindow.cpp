@@ -31,7 +31,7 @@ PrintWindow::PrintWindow(Dialogs &dialogs, Printer &printer, ListRows listRows, 
         Option3D1[i]->setGeometry(places[i]);
         // Wide enough for the caption in whatever font stands in for the classic one.
         Option3D1[i]->resize(qMax(places[i].width(), Option3D1[i]->sizeHint().width()), places[i].height());
-        connect(Option3D1[i], &QRadioButton::clicked, this, [this, i] { Option3D1_Click(i); });
+        connect(Option3D1[i], &QRadioButton::clicked, this, [this, i] { chooseOption(i); });
     }
     Option3D1[0]->setChecked(true);
 
@@ -40,7 +40,7 @@ PrintWindow::PrintWindow(Dialogs &dialogs, Printer &printer, ListRows listRows, 
     for (int i = 0; i < 2; ++i) {
         Command3D1[i] = new QPushButton(buttons[i], this);
         Command3D1[i]->setGeometry(buttonPlaces[i]);
-        connect(Command3D1[i], &QPushButton::clicked, this, [this, i] { Command3D1_Click(i); });
+        connect(Command3D1[i], &QPushButton::clicked, this, [this, i] { onButtonClicked(i); });
     }
     Command3D1[0]->setDefault(true);
 
@@ -48,7 +48,7 @@ PrintWindow::PrintWindow(Dialogs &dialogs, Printer &printer, ListRows listRows, 
     Panel3D1->hide();
 }
 
-void PrintWindow::Option3D1_Click(int index)
+void PrintWindow::chooseOption(int index)
 {
     if (index < 0 || index > 2)
         return;
@@ -56,7 +56,7 @@ void PrintWindow::Option3D1_Click(int index)
     Option3D1[index]->setChecked(true);
 }
 
-void PrintWindow::Command3D1_Click(int index)
+void PrintWindow::onButtonClicked(int index)
 {
     if (index == 1)
         hide();

@@ -35,8 +35,8 @@ public:
 
     // The handlers: an option clicked (0 "Whole File", 1 "Current Block",
     // 2 "Selected Data"), and 0 OK / 1 Cancel.
-    void Option3D1_Click(int index);
-    void Command3D1_Click(int index);
+    void chooseOption(int index);
+    void onButtonClicked(int index);
 
     QRadioButton *Option3D1[3] = {};
     QPushButton *Command3D1[2] = {};
