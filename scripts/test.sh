@@ -12,10 +12,10 @@ scripts/install-deps.sh
 scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
 if [ "${QUORVANE_SANITIZE_RUN:-1}" = 0 ]; then
-    build=build
+    build="build"
     QUORVANE_CMAKE_OPTIONS="-DQUORVANE_WERROR=ON" scripts/build.sh
 else
-    build=build-sanitize
+    build="build-sanitize"
     QUORVANE_BUILD_DIR=$build QUORVANE_CMAKE_OPTIONS="-DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=ON" \
         scripts/build.sh
     # Leaks count as failures too: the suite runs clean of them.
