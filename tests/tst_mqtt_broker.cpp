@@ -299,6 +299,9 @@ void TestMqttBroker::boundedQueueWhileAway()
         QVERIFY2(first.isEmpty(), qPrintable(first));
         Subscriber sub(broker.port(), m_folder);
         QVERIFY(sub.client->start());
+        // The subscriber asks for its subscription as soon as it is connected; the
+        // probe's own connection comes after, so its reading finds it in place.
+        QTRY_VERIFY_WITH_TIMEOUT(sub.client->isConnected(), Wait);
         Publisher probe(broker.port(), QStringLiteral("site/probe"));
         QVERIFY(probe.client->start());
         QTRY_VERIFY_WITH_TIMEOUT(probe.client->isConnected(), Wait);
